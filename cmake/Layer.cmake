@@ -1,0 +1,20 @@
+# fc_add_layer(NAME DIR [DEPS...]): a static library from every .cpp under DIR.
+# Sources are globbed so a new component file pair needs no CMake edit.
+set(FC_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+
+function(fc_add_layer name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_compile_options(${name} PRIVATE ${FC_WARNINGS})
+    set(scope PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${name} ${scope} ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${name} ${scope} FC_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(ARGN)
+    target_link_libraries(${name} ${scope} ${ARGN})
+  endif()
+endfunction()
