@@ -18,3 +18,17 @@ function(fc_add_layer name dir)
     target_link_libraries(${name} ${scope} ${ARGN})
   endif()
 endfunction()
+
+# fc_add_module(NAME [DEPS...]): engine/NAME as the library engine_NAME. The
+# backends link PRIVATE: nothing above the engine sees a third-party header.
+set(FC_ENGINE_MODULES "" CACHE INTERNAL "")
+function(fc_add_module name)
+  fc_add_layer(engine_${name} engine/${name} ${ARGN})
+  get_target_property(type engine_${name} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(engine_${name} INTERFACE fc_backends)
+  else()
+    target_link_libraries(engine_${name} PRIVATE fc_backends)
+  endif()
+  set(FC_ENGINE_MODULES ${FC_ENGINE_MODULES} engine_${name} CACHE INTERNAL "")
+endfunction()
