@@ -1,0 +1,128 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace fc {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+struct Flag {
+    bool takesValue;
+    // Returns an error message for a bad value, empty when accepted.
+    std::function<std::string(LaunchOptions&, const std::string&)> apply;
+};
+
+std::map<std::string, Flag> Flags() {
+    return {
+        {"--headless", {false, [](LaunchOptions& o, const std::string&) { o.headless = true; return std::string(); }}},
+        {"--help", {false, [](LaunchOptions& o, const std::string&) { o.help = true; return std::string(); }}},
+        {"-h", {false, [](LaunchOptions& o, const std::string&) { o.help = true; return std::string(); }}},
+        {"--stats", {false, [](LaunchOptions& o, const std::string&) { o.stats = true; return std::string(); }}},
+        {"--data-dir", {true, [](LaunchOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--data-dir needs a folder");
+             o.dataDir = v;
+             return std::string();
+         }}},
+        {"--scene", {true, [](LaunchOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--scene needs a scene name");
+             o.scene = v;
+             return std::string();
+         }}},
+        {"--script", {true, [](LaunchOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--script needs a file");
+             o.scriptPath = v;
+             return std::string();
+         }}},
+        {"--seed", {true, [](LaunchOptions& o, const std::string& v) {
+             unsigned seed = 0;
+             if (!ParseNumber(v, seed)) return "--seed expects a non-negative integer, got '" + v + "'";
+             o.seed = seed;
+             return std::string();
+         }}},
+        {"--max-seconds", {true, [](LaunchOptions& o, const std::string& v) {
+             double s = 0;
+             if (!ParseNumber(v, s) || !std::isfinite(s) || s <= 0)
+                 return "--max-seconds expects a positive number of seconds, got '" + v + "'";
+             o.maxSeconds = s;
+             return std::string();
+         }}},
+        {"--fixed-dt", {true, [](LaunchOptions& o, const std::string& v) {
+             double s = 0;
+             if (!ParseNumber(v, s) || !std::isfinite(s) || s <= 0 || s > 1)
+                 return "--fixed-dt expects seconds in (0, 1], got '" + v + "'";
+             o.fixedDt = s;
+             return std::string();
+         }}},
+        {"--memory-mb", {true, [](LaunchOptions& o, const std::string& v) {
+             int mb = 0;
+             if (!ParseNumber(v, mb) || mb <= 0) return "--memory-mb expects a positive integer, got '" + v + "'";
+             o.memoryMb = mb;
+             return std::string();
+         }}},
+    };
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    static const std::map<std::string, Flag> flags = Flags();
+    ParseResult result;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            hasInlineValue = true;
+        }
+        auto it = flags.find(name);
+        if (it == flags.end()) {
+            result.error = "unknown option '" + args[i] + "' (try --help)";
+            return result;
+        }
+        const Flag& flag = it->second;
+        if (flag.takesValue && !hasInlineValue) {
+            if (i + 1 >= args.size()) {
+                result.error = name + " needs a value (try --help)";
+                return result;
+            }
+            value = args[++i];
+        } else if (!flag.takesValue && hasInlineValue) {
+            result.error = name + " takes no value";
+            return result;
+        }
+        if (std::string err = flag.apply(result.options, value); !err.empty()) {
+            result.error = err;
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string CommandLineHelp() {
+    return R"(Usage: frontline [options]
+
+  --headless          run without a window (tests, scripted play, benchmarks)
+  --scene NAME        start at the registered scene NAME instead of build index 0
+  --data-dir DIR      keep saves, logs and photos in DIR
+  --seed N            seed the game's random numbers
+  --script FILE       drive the game from a script (see docs/SCRIPTING.md)
+  --max-seconds S     stop after S seconds of game time
+  --fixed-dt S        headless frame length in seconds (default 1/60)
+  --memory-mb N       pretend the device has N MB of memory
+  --stats             print frame-time and heap-allocation figures at exit
+  --help              show this text
+)";
+}
+
+}  // namespace fc
