@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace fc {
+
+enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
+
+// The one diagnostic channel of the game: every line goes to stderr and, once
+// the data folder is known, to "frontline.log" in it. Safe to call from any thread.
+class Log {
+public:
+    static constexpr std::string_view fileName = "frontline.log";
+
+    static void Debug(std::string_view message);
+    static void Info(std::string_view message);
+    static void Warning(std::string_view message);
+    static void Error(std::string_view message);
+    static void Write(LogLevel level, std::string_view message);
+
+    // Lines below the minimum are dropped (captures still see them, so a test
+    // does not depend on the level the game runs at). Default: Info.
+    static void SetMinimumLevel(LogLevel level);
+    static LogLevel GetMinimumLevel();
+
+    // Appends to `path`; a directory means "<path>/frontline.log". Returns false
+    // (and logs why) when the file cannot be opened; stderr keeps working.
+    static bool OpenFile(const std::filesystem::path& path);
+    static void CloseFile();
+    static std::filesystem::path filePath();
+
+    static std::string_view LevelName(LogLevel level);
+};
+
+}  // namespace fc

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/platform/Log.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fc {
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+// Collects every log line written while it lives (all levels, any thread),
+// so a test can assert "exactly one error mentioning X". Captures nest; each
+// live capture sees every line.
+class LogCapture {
+public:
+    explicit LogCapture(bool silenceStderr = true);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogLine> Lines() const;
+    std::vector<LogLine> Lines(LogLevel level) const;
+    // Lines of exactly `level` whose text contains `needle` (empty: all of that level).
+    std::size_t Count(LogLevel level, std::string_view needle = {}) const;
+    bool Contains(std::string_view needle) const;
+    void Clear();
+
+    // Called by Log for every line; not for game code.
+    void Receive(LogLevel level, std::string_view text);
+    bool silencesStderr() const { return silenceStderr; }
+
+private:
+    bool silenceStderr;
+    std::vector<LogLine> lines;
+};
+
+}  // namespace fc

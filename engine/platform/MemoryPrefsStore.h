@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/platform/PrefsStore.h"
+
+namespace fc {
+
+// Keeps keys for the life of the object: unit tests, and the fallback when no
+// store was chosen.
+class MemoryPrefsStore : public PrefsStore {
+public:
+    MemoryPrefsStore() = default;
+    explicit MemoryPrefsStore(PrefMap initial) : entries(std::move(initial)) {}
+
+    PrefMap LoadAll() override { return entries; }
+    bool Write(std::string_view key, const PrefValue& value) override;
+    bool Delete(std::string_view key) override;
+    bool DeleteAll() override;
+    bool Flush() override { return true; }
+    std::string Describe() const override { return "memory"; }
+
+    const PrefMap& contents() const { return entries; }
+
+private:
+    PrefMap entries;
+};
+
+}  // namespace fc
