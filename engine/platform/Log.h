@@ -5,6 +5,8 @@
 
 namespace fc {
 
+class LogCapture;
+
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
 // The one diagnostic channel of the game: every line goes to stderr and, once
@@ -31,6 +33,10 @@ public:
     static std::filesystem::path filePath();
 
     static std::string_view LevelName(LogLevel level);
+
+    // Used by LogCapture's constructor and destructor.
+    static void AddCapture(LogCapture* capture);
+    static void RemoveCapture(LogCapture* capture);
 };
 
 }  // namespace fc

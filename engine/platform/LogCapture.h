@@ -3,6 +3,7 @@
 #include "engine/platform/Log.h"
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,12 +32,13 @@ public:
     bool Contains(std::string_view needle) const;
     void Clear();
 
-    // Called by Log for every line; not for game code.
+    // Called by Log for every line, from the writing thread.
     void Receive(LogLevel level, std::string_view text);
     bool silencesStderr() const { return silenceStderr; }
 
 private:
     bool silenceStderr;
+    mutable std::mutex mutex;
     std::vector<LogLine> lines;
 };
 

@@ -2,6 +2,8 @@
 
 #include "engine/platform/PrefsStore.h"
 
+#include <utility>
+
 namespace fc {
 
 // Keeps keys for the life of the object: unit tests, and the fallback when no

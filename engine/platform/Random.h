@@ -22,6 +22,7 @@ public:
     static Vector2 insideUnitCircle() { return global().insideUnitCircle(); }
     static Vector3 insideUnitSphere() { return global().insideUnitSphere(); }
     static Vector3 onUnitSphere() { return global().onUnitSphere(); }
+    static Quaternion rotation() { return global().rotation(); }
 };
 
 }  // namespace fc

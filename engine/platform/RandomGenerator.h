@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
@@ -32,6 +33,8 @@ public:
     Vector2 insideUnitCircle();
     Vector3 insideUnitSphere();
     Vector3 onUnitSphere();
+    // Uniform over all orientations.
+    Quaternion rotation();
 
 private:
     State state{};

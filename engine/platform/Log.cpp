@@ -1,0 +1,143 @@
+#include "engine/platform/Log.h"
+
+#include "engine/platform/LogCapture.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace fc {
+
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    LogLevel minimum = LogLevel::Info;
+    std::ofstream file;
+    std::filesystem::path filePath;
+    std::vector<LogCapture*> captures;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+// Real wall time on purpose: log lines must say when they really happened,
+// even while a test runs the game's Clock on a fake source.
+std::string TimeStamp() {
+    const auto now = std::chrono::system_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, int(ms % 1000));
+    return buffer;
+}
+
+std::string FormatLine(LogLevel level, std::string_view message) {
+    std::string line;
+    line.reserve(message.size() + 12);
+    line += '[';
+    line += Log::LevelName(level);
+    line += "] ";
+    line += message;
+    return line;
+}
+
+}  // namespace
+
+std::string_view Log::LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "Debug";
+        case LogLevel::Info: return "Info";
+        case LogLevel::Warning: return "Warning";
+        case LogLevel::Error: return "Error";
+    }
+    return "Unknown";
+}
+
+void Log::Debug(std::string_view message) { Write(LogLevel::Debug, message); }
+void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
+void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+
+void Log::Write(LogLevel level, std::string_view message) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    bool silenced = false;
+    for (LogCapture* capture : state.captures) {
+        capture->Receive(level, message);
+        silenced = silenced || capture->silencesStderr();
+    }
+    if (level < state.minimum) return;
+    const std::string line = FormatLine(level, message);
+    if (!silenced) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+    }
+    if (state.file.is_open()) {
+        state.file << TimeStamp() << ' ' << line << '\n';
+        state.file.flush();
+    }
+}
+
+void Log::SetMinimumLevel(LogLevel level) {
+    std::lock_guard lock(State().mutex);
+    State().minimum = level;
+}
+
+LogLevel Log::GetMinimumLevel() {
+    std::lock_guard lock(State().mutex);
+    return State().minimum;
+}
+
+bool Log::OpenFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path target =
+        std::filesystem::is_directory(path, ec) ? path / std::string(fileName) : path;
+    {
+        LogState& state = State();
+        std::lock_guard lock(state.mutex);
+        state.file.close();
+        state.file.clear();
+        state.file.open(target, std::ios::out | std::ios::app);
+        if (state.file.is_open()) {
+            state.filePath = target;
+            return true;
+        }
+        state.filePath.clear();
+    }
+    Error("Log: cannot open log file " + target.string() + "; logging to stderr only");
+    return false;
+}
+
+void Log::CloseFile() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.file.close();
+    state.filePath.clear();
+}
+
+std::filesystem::path Log::filePath() {
+    std::lock_guard lock(State().mutex);
+    return State().filePath;
+}
+
+void Log::AddCapture(LogCapture* capture) {
+    std::lock_guard lock(State().mutex);
+    State().captures.push_back(capture);
+}
+
+void Log::RemoveCapture(LogCapture* capture) {
+    std::lock_guard lock(State().mutex);
+    std::erase(State().captures, capture);
+}
+
+}  // namespace fc
