@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+namespace fc {
+
+// Heap allocation counters for --stats and the benchmarks. Counting is done by
+// replacement global operator new/delete in AllocationCounting.cpp; that file
+// is linked into a program only when the program calls Enable() (which it
+// defines), so ordinary builds keep the standard allocator. Under
+// AddressSanitizer the replacements forward to malloc/free, which ASan still
+// checks. Counters are process-wide and thread-safe.
+class AllocationStats {
+public:
+    // Links the counting operators in and starts counting.
+    static void Enable();
+    static bool enabled();
+
+    static std::uint64_t allocations();    // calls to operator new (all forms)
+    static std::uint64_t deallocations();  // calls to operator delete with a non-null pointer
+    static std::uint64_t bytesAllocated();
+
+    // Used by AllocationCounting.cpp.
+    static void RecordAllocation(std::uint64_t bytes);
+    static void RecordDeallocation();
+    static void MarkEnabled();
+};
+
+}  // namespace fc

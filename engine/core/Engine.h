@@ -1,0 +1,188 @@
+#pragma once
+
+#include "engine/core/CoroutineScheduler.h"
+#include "engine/core/EngineSubsystem.h"
+#include "engine/core/InvokeScheduler.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneManager.h"
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace fc {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Object;
+
+// Owns the scenes, every object and the frame loop. One live engine at a time
+// (Engine::Current()); tests make one per test. The caller drives it:
+//
+//     Engine engine;
+//     SceneManager::RegisterScene("Battle", BuildBattle);
+//     SceneManager::LoadScene("Battle");
+//     while (running) engine.Frame(dt);
+//
+// Frame(dt) runs, in order:
+//  1. subsystems' OnFrameBegin (input), MainThreadQueue::Drain()
+//  2. fixed steps for the scaled time (timeScale * dt, capped at
+//     Time::maximumDeltaTime), each: FixedUpdate -> OnPhysicsStep (simulation,
+//     trigger and collision callbacks) -> routines waiting for the step
+//  3. Start for new components -> Update -> routines resumed by time, next
+//     frame and predicates -> delayed calls (Invoke) -> subsystems' OnAfterUpdate
+//  4. LateUpdate -> subsystems' OnRender -> routines waiting for the end of
+//     frame -> deferred and due delayed destroys -> a pending scene load
+class Engine {
+public:
+    Engine();
+    // Destroys every object (OnDisable, OnDestroy), then shuts the subsystems down.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The live engine, or null.
+    static Engine* Current() { return current; }
+
+    // One frame of `unscaledDeltaTime` seconds (negative or non-finite: logged, 0).
+    void Frame(float unscaledDeltaTime);
+    // Frames of `dt` until `seconds` of unscaled time have passed (tests, scripts).
+    void RunFor(float seconds, float dt);
+
+    SceneManager& sceneManager() { return scenes; }
+    CoroutineScheduler& coroutines() { return routineScheduler; }
+    InvokeScheduler& invokes() { return invokeScheduler; }
+    bool inFrame() const { return frameDepth > 0; }
+    bool isShuttingDown() const { return shuttingDown; }
+
+    // ---- subsystems ----
+    // Adds T (constructed with args). Refused (null, logged) while shutting down.
+    template <typename T, typename... Args>
+    T* AddSubsystem(Args&&... args);
+    template <typename T>
+    T* GetSubsystem() const;
+    // The existing T, or a default-constructed new one (null while shutting down).
+    template <typename T>
+    T* GetOrAddSubsystem();
+
+    // Broadcasts OnApplicationPause to every live behaviour.
+    void SetApplicationPaused(bool paused);
+    // Broadcasts OnApplicationQuit to every live behaviour.
+    void NotifyApplicationQuit();
+
+    // Every object, in creation order (null gaps possible until the end of the frame).
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return ownedObjects; }
+    int liveBehaviourCount() const;
+
+private:
+    friend class Object;
+    friend class GameObject;
+    friend class Behaviour;
+    friend class Component;
+    friend class Scene;
+    friend class SceneManager;
+    friend class ActivationBatch;
+
+    EngineSubsystem* InsertSubsystem(std::unique_ptr<EngineSubsystem> subsystem);
+    template <typename F> void ForEachSubsystem(F&& fn);
+
+    // Object registry.
+    GameObject* Register(std::unique_ptr<GameObject> go);
+    void Delete(GameObject* go);
+    void CompactObjects();
+
+    // Behaviour lists.
+    void AddLive(Behaviour* b);
+    void RemoveLive(Behaviour* b);
+    void CompactLive();
+
+    // Destruction.
+    void RequestDestroy(Object* obj, float delay);
+    void DestroyNow(Object* obj);
+    void DestroyGameObjectNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void ProcessDestroys();
+
+    // Frame phases.
+    void BeginFrame();
+    void RunFixedSteps();
+    void RunPendingStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    void EndFrame();
+
+    static inline Engine* current = nullptr;
+
+    SceneManager scenes;
+    CoroutineScheduler routineScheduler;
+    InvokeScheduler invokeScheduler;
+    std::vector<std::unique_ptr<EngineSubsystem>> subsystems;  // sorted by order()
+    std::vector<std::unique_ptr<EngineSubsystem>> addedDuringDispatch;
+    int subsystemDispatchDepth = 0;
+
+    std::vector<std::unique_ptr<GameObject>> ownedObjects;  // GameObject::registryIndex points here
+    bool objectsHaveGaps = false;
+
+    std::vector<Behaviour*> live;   // active and enabled behaviours
+    int liveIterationDepth = 0;
+    bool liveHasGaps = false;
+    std::vector<Ref<Behaviour>> pendingStart;
+    std::vector<Ref<Behaviour>> startsInProgress;
+
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double due;
+    };
+    std::vector<Ref<Object>> destroyQueue;
+    std::vector<Ref<Object>> destroysInProgress;
+    std::vector<DelayedDestroy> delayedDestroys;
+
+    double scaledTime = 0.0;     // exact accumulations; Time's floats are copies
+    double unscaledTime = 0.0;
+    double fixedTime = 0.0;
+    int frameDepth = 0;
+    bool shuttingDown = false;
+    int batchDepth = 0;
+    std::vector<Ref<Component>> batchComponents;
+};
+
+// ---- templates ----
+
+template <typename F>
+void Engine::ForEachSubsystem(F&& fn) {
+    ++subsystemDispatchDepth;
+    for (std::size_t i = 0; i < subsystems.size(); ++i) fn(*subsystems[i]);
+    --subsystemDispatchDepth;
+    if (subsystemDispatchDepth == 0 && !addedDuringDispatch.empty()) {
+        auto added = std::move(addedDuringDispatch);
+        addedDuringDispatch.clear();
+        for (auto& s : added) InsertSubsystem(std::move(s));
+    }
+}
+
+template <typename T, typename... Args>
+T* Engine::AddSubsystem(Args&&... args) {
+    static_assert(std::is_base_of_v<EngineSubsystem, T>, "AddSubsystem<T>: T must derive from EngineSubsystem");
+    return static_cast<T*>(InsertSubsystem(std::make_unique<T>(std::forward<Args>(args)...)));
+}
+
+template <typename T>
+T* Engine::GetSubsystem() const {
+    for (const auto& s : subsystems) {
+        if (auto* typed = dynamic_cast<T*>(s.get())) return typed;
+    }
+    for (const auto& s : addedDuringDispatch) {
+        if (auto* typed = dynamic_cast<T*>(s.get())) return typed;
+    }
+    return nullptr;
+}
+
+template <typename T>
+T* Engine::GetOrAddSubsystem() {
+    if (T* existing = GetSubsystem<T>()) return existing;
+    return AddSubsystem<T>();
+}
+
+}  // namespace fc
