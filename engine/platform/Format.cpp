@@ -271,9 +271,18 @@ bool ExpandPlaceholder(std::string_view inside, std::span<const FormatArg> args,
 
 // Logs each faulty format once per process: formats are fixed texts, and a
 // text shown every frame must not flood the log.
+struct Reported {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> formats;
+};
+
+Reported& ReportedFormats() {
+    static Reported reported;
+    return reported;
+}
+
 void ReportOnce(std::string_view format, const FormatProblem& problem) {
-    static std::mutex mutex;
-    static std::set<std::string, std::less<>> reported;
+    auto& [mutex, reported] = ReportedFormats();
     {
         std::lock_guard lock(mutex);
         if (reported.contains(format)) return;
@@ -318,6 +327,12 @@ std::string FormatArgs(std::string_view format, std::span<const FormatArg> args)
     }
     if (!problem.reason.empty()) ReportOnce(format, problem);
     return out;
+}
+
+void ResetFormatWarnings() {
+    auto& [mutex, reported] = ReportedFormats();
+    std::lock_guard lock(mutex);
+    reported.clear();
 }
 
 std::string ToStringInvariant(float value) { return Shortest(value); }

@@ -44,6 +44,9 @@ std::string Format(std::string_view format, const Args&... args) {
     return FormatArgs(format, std::span<const FormatArg>(packed, sizeof...(Args)));
 }
 
+// Forgets which faulty formats were already logged, so a test can see the line again.
+void ResetFormatWarnings();
+
 // Shortest text that reads back as the same value: 1.5 -> "1.5", 2 -> "2",
 // 0.1f -> "0.1", 1e20f -> "1E+20", NaN -> "NaN", infinity -> "Infinity".
 std::string ToStringInvariant(float value);

@@ -4,6 +4,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -114,6 +115,23 @@ int PragmaText(sqlite3* db, const char* sql, std::string& out) {
 
 std::string PathText(const std::filesystem::path& p) { return p.string(); }
 
+// "file:" URI of a path, for opening with URI parameters.
+std::string FileUri(const std::filesystem::path& p, std::string_view parameters) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : p.string()) {
+        const bool plain = std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?" + std::string(parameters);
+}
+
 }  // namespace
 
 struct SqlitePrefsStore::Impl {
@@ -136,15 +154,15 @@ struct SqlitePrefsStore::Impl {
         db = nullptr;
     }
 
-    OpenResult Open(const std::filesystem::path& file, int flags, bool writable);
-    OpenResult CheckSchema(bool writable);
+    OpenResult Open(const std::string& name, int flags, bool writable);
+    OpenResult CheckSchema(bool& hasTable);
     OpenResult ReadAll(PrefMap& out, std::size_t& skipped);
     OpenResult PrepareWrites();
 };
 
-OpenResult SqlitePrefsStore::Impl::Open(const std::filesystem::path& file, int flags, bool writable) {
+OpenResult SqlitePrefsStore::Impl::Open(const std::string& name, int flags, bool writable) {
     Close();
-    int rc = sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         OpenResult result = Failure(db, rc, "open");
         Close();
@@ -153,6 +171,13 @@ OpenResult SqlitePrefsStore::Impl::Open(const std::filesystem::path& file, int f
     sqlite3_extended_result_codes(db, 1);
     // Another copy of the game may hold the lock for a moment.
     sqlite3_busy_timeout(db, 2000);
+    // Checks first, changes after: a file we end up moving aside must keep
+    // the player's bytes exactly as they were.
+    std::string check;
+    if ((rc = PragmaText(db, "PRAGMA quick_check", check)) != SQLITE_OK) return Failure(db, rc, "check");
+    if (check != "ok") return {OpenOutcome::Corrupt, "integrity check: " + check};
+    bool hasTable = false;
+    if (OpenResult schema = CheckSchema(hasTable); schema.outcome != OpenOutcome::Ok) return schema;
     if (writable) {
         std::string mode;
         // WAL: a commit is one append to the journal, so a write that
@@ -161,32 +186,30 @@ OpenResult SqlitePrefsStore::Impl::Open(const std::filesystem::path& file, int f
         // NORMAL keeps every commit across a process crash without an fsync
         // per write (settings sliders write every frame); Flush() syncs.
         if ((rc = Exec(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return Failure(db, rc, "synchronous");
+        if (!hasTable &&
+            (rc = Exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")) !=
+                SQLITE_OK)
+            return Failure(db, rc, "create table");
     }
-    std::string check;
-    if ((rc = PragmaText(db, "PRAGMA quick_check", check)) != SQLITE_OK) return Failure(db, rc, "check");
-    if (check != "ok") return {OpenOutcome::Corrupt, "integrity check: " + check};
-    if (OpenResult schema = CheckSchema(writable); schema.outcome != OpenOutcome::Ok) return schema;
     std::size_t skipped = 0;
     if (OpenResult read = ReadAll(loaded, skipped); read.outcome != OpenOutcome::Ok) return read;
     if (skipped > 0)
         Log::Warning("PlayerPrefs: skipped " + std::to_string(skipped) + " unreadable entr" +
-                     (skipped == 1 ? "y" : "ies") + " in " + PathText(file) + "; they read as absent");
+                     (skipped == 1 ? "y" : "ies") + " in " + name + "; they read as absent");
     readOnly = !writable || sqlite3_db_readonly(db, "main") == 1;
     return PrepareWrites();
 }
 
-OpenResult SqlitePrefsStore::Impl::CheckSchema(bool writable) {
+// An empty database is a new store; any other must hold our table.
+OpenResult SqlitePrefsStore::Impl::CheckSchema(bool& hasTable) {
     Statement tables;
     int rc = tables.Prepare(db, "SELECT name FROM sqlite_master WHERE type='table'");
     if (rc != SQLITE_OK) return Failure(db, rc, "schema");
     std::set<std::string> names;
     while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW) names.insert(ColumnText(tables.get(), 0));
     if (rc != SQLITE_DONE) return Failure(db, rc, "schema");
-    if (names.empty()) {
-        if (!writable) return {};
-        rc = Exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
-        return rc == SQLITE_OK ? OpenResult{} : Failure(db, rc, "create table");
-    }
+    hasTable = !names.empty();
+    if (names.empty()) return {};
     if (!names.contains("prefs")) return {OpenOutcome::Corrupt, "wrong schema: no prefs table"};
     Statement columns;
     if ((rc = columns.Prepare(db, "SELECT name FROM pragma_table_info('prefs')")) != SQLITE_OK)
@@ -268,7 +291,7 @@ SqlitePrefsStore::SqlitePrefsStore(std::filesystem::path path) : file(std::move(
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     const int readWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    OpenResult result = impl->Open(file, readWrite, true);
+    OpenResult result = impl->Open(file.string(), readWrite, true);
     if (result.outcome == OpenOutcome::Corrupt) {
         impl->Close();
         const std::filesystem::path aside = AsideName(file);
@@ -282,13 +305,17 @@ SqlitePrefsStore::SqlitePrefsStore(std::filesystem::path path) : file(std::move(
         movedAside = aside;
         Log::Error("PlayerPrefs: store " + PathText(file) + " is corrupt (" + result.reason + "); moved aside to " +
                    PathText(aside) + ", starting fresh");
-        result = impl->Open(file, readWrite, true);
+        result = impl->Open(file.string(), readWrite, true);
     }
     if (result.outcome == OpenOutcome::Ok) return;
     // Not writable (read-only folder or file, missing permissions): still
-    // serve what the file holds so the player's saves show.
+    // serve what the file holds so the player's saves show. A journaled file
+    // in a folder we cannot write can only be read as immutable.
     const std::string reason = result.reason;
-    if (impl->Open(file, SQLITE_OPEN_READONLY, false).outcome == OpenOutcome::Ok) {
+    const bool exists = std::filesystem::exists(file, ec);
+    if (exists && (impl->Open(file.string(), SQLITE_OPEN_READONLY, false).outcome == OpenOutcome::Ok ||
+                   impl->Open(FileUri(file, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false).outcome ==
+                       OpenOutcome::Ok)) {
         Log::Error("PlayerPrefs: cannot open store " + PathText(file) + " for writing (" + reason +
                    "); reading it only, changes will not persist this run");
         return;
