@@ -3,6 +3,7 @@
 #include "engine/platform/RandomGenerator.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace fc {
 
@@ -18,6 +19,12 @@ public:
 
     static int Range(int min, int maxExclusive) { return global().Range(min, maxExclusive); }
     static float Range(float min, float maxInclusive) { return global().Range(min, maxInclusive); }
+    template <typename A, typename B>
+        requires(std::is_arithmetic_v<A> && std::is_arithmetic_v<B> &&
+                 (std::is_floating_point_v<A> || std::is_floating_point_v<B>))
+    static float Range(A min, B maxInclusive) {
+        return global().Range(min, maxInclusive);
+    }
     static float value() { return global().value(); }
     static Vector2 insideUnitCircle() { return global().insideUnitCircle(); }
     static Vector3 insideUnitSphere() { return global().insideUnitSphere(); }

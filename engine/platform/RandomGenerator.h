@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 namespace fc {
 
@@ -28,6 +29,14 @@ public:
     int Range(int min, int maxExclusive);
     // Uniform in [min, max] (either order of the bounds).
     float Range(float min, float maxInclusive);
+    // Mixed or double bounds, Range(0, 1.5f), take the float form rather than
+    // being ambiguous.
+    template <typename A, typename B>
+        requires(std::is_arithmetic_v<A> && std::is_arithmetic_v<B> &&
+                 (std::is_floating_point_v<A> || std::is_floating_point_v<B>))
+    float Range(A min, B maxInclusive) {
+        return Range(static_cast<float>(min), static_cast<float>(maxInclusive));
+    }
     // Uniform in [0, 1], both ends included.
     float value();
     Vector2 insideUnitCircle();

@@ -174,7 +174,7 @@ OpenResult SqlitePrefsStore::Impl::Open(const std::string& name, int flags, bool
     // Checks first, changes after: a file we end up moving aside must keep
     // the player's bytes exactly as they were.
     std::string check;
-    if ((rc = PragmaText(db, "PRAGMA quick_check", check)) != SQLITE_OK) return Failure(db, rc, "check");
+    if ((rc = PragmaText(db, "PRAGMA quick_check", check)) != SQLITE_OK) return Failure(db, rc, "integrity check");
     if (check != "ok") return {OpenOutcome::Corrupt, "integrity check: " + check};
     bool hasTable = false;
     if (OpenResult schema = CheckSchema(hasTable); schema.outcome != OpenOutcome::Ok) return schema;

@@ -95,6 +95,16 @@ TEST(RandomTest, FloatRangeIsInclusiveAndAcceptsEitherOrder) {
         high = std::max(high, u);
     }
     EXPECT_EQ(rng.Range(4.0f, 4.0f), 4.0f);
+    // Mixed bounds take the float form, as game code writes Range(0, 1.5f).
+    bool sawFraction = false;
+    for (int i = 0; i < 1000; ++i) {
+        const float mixed = Random::Range(0, 0.5f);
+        ASSERT_GE(mixed, 0.0f);
+        ASSERT_LE(mixed, 0.5f);
+        sawFraction = sawFraction || mixed > 0.0f;
+        ASSERT_LE(rng.Range(0.25, 1), 1.0f);
+    }
+    EXPECT_TRUE(sawFraction);
     EXPECT_LT(low, 0.001f);
     EXPECT_GT(high, 0.999f);
 }
