@@ -158,11 +158,11 @@ std::optional<int> ParseCount(std::string_view text, int fallback) {
 }
 
 // "0", "00.0", "#,##0.00", "0.##": zeros are required digits, '#' optional ones.
-std::optional<Layout> ParseCustom(std::string_view spec) {
+std::optional<Layout> ParseCustom(std::string_view pattern) {
     Layout layout;
     layout.minIntegerDigits = 0;
     bool afterPoint = false;
-    for (char c : spec) {
+    for (char c : pattern) {
         if (c == '.' && !afterPoint) {
             afterPoint = true;
         } else if (c == '0' && !afterPoint) {
@@ -190,19 +190,19 @@ struct FormatProblem {
     }
 };
 
-std::string FormatNumber(const FormatArg& arg, std::string_view spec, FormatProblem& problem) {
+std::string FormatNumber(const FormatArg& arg, std::string_view pattern, FormatProblem& problem) {
     const bool isInteger = arg.kind == FormatArg::Kind::Int;
     auto defaultForm = [&] {
         if (isInteger) return std::to_string(arg.integer);
         return arg.kind == FormatArg::Kind::Float ? Shortest(float(arg.real)) : Shortest(arg.real);
     };
-    if (spec.empty()) return defaultForm();
+    if (pattern.empty()) return defaultForm();
     if (!isInteger && !std::isfinite(arg.real)) return NonFinite(arg.real);
     auto decimal = [&](int decimals) { return isInteger ? FromInteger(arg.integer) : FromFinite(arg.real, decimals); };
 
-    const char letter = char(spec[0] & ~0x20);
-    const std::string_view count = spec.substr(1);
-    const bool standard = (spec[0] >= 'A' && spec[0] <= 'Z') || (spec[0] >= 'a' && spec[0] <= 'z');
+    const char letter = char(pattern[0] & ~0x20);
+    const std::string_view count = pattern.substr(1);
+    const bool standard = (pattern[0] >= 'A' && pattern[0] <= 'Z') || (pattern[0] >= 'a' && pattern[0] <= 'z');
     if (standard && letter == 'D' && isInteger) {
         if (auto digits = ParseCount(count, 1)) return Render(decimal(0), {std::max(1, *digits), 0, 0, false});
     } else if (standard && (letter == 'F' || letter == 'N')) {
@@ -210,16 +210,16 @@ std::string FormatNumber(const FormatArg& arg, std::string_view spec, FormatProb
     } else if (standard && (letter == 'G' || letter == 'R') && count.empty()) {
         return defaultForm();
     } else if (!standard) {
-        if (auto layout = ParseCustom(spec)) return Render(decimal(layout->maxDecimals), *layout);
+        if (auto layout = ParseCustom(pattern)) return Render(decimal(layout->maxDecimals), *layout);
     }
-    problem.Note("unsupported format \"" + std::string(spec) + "\" for " + (isInteger ? "an integer" : "a float") +
+    problem.Note("unsupported format \"" + std::string(pattern) + "\" for " + (isInteger ? "an integer" : "a float") +
                  "; written in its default form");
     return defaultForm();
 }
 
-std::string FormatValue(const FormatArg& arg, std::string_view spec, FormatProblem& problem) {
+std::string FormatValue(const FormatArg& arg, std::string_view pattern, FormatProblem& problem) {
     if (arg.kind == FormatArg::Kind::Text) return std::string(arg.text);
-    return FormatNumber(arg, spec, problem);
+    return FormatNumber(arg, pattern, problem);
 }
 
 void Align(std::string& text, int alignment) {
@@ -242,7 +242,7 @@ bool ParseInt(std::string_view text, int& out) {
 bool ExpandPlaceholder(std::string_view inside, std::span<const FormatArg> args, std::string& out,
                        FormatProblem& problem) {
     const std::size_t colon = inside.find(':');
-    const std::string_view spec = colon == std::string_view::npos ? std::string_view{} : inside.substr(colon + 1);
+    const std::string_view pattern = colon == std::string_view::npos ? std::string_view{} : inside.substr(colon + 1);
     std::string_view head = inside.substr(0, colon);
     int alignment = 0;
     if (const std::size_t comma = head.find(','); comma != std::string_view::npos) {
@@ -263,7 +263,7 @@ bool ExpandPlaceholder(std::string_view inside, std::span<const FormatArg> args,
                      " argument(s); kept as written");
         return false;
     }
-    std::string value = FormatValue(args[std::size_t(index)], spec, problem);
+    std::string value = FormatValue(args[std::size_t(index)], pattern, problem);
     Align(value, alignment);
     out += value;
     return true;
