@@ -325,7 +325,10 @@ void NavigationSystem::ReadBackAgent(NavMeshAgent& agent, float deltaTime) {
     agent.steerVelocity = crowd->desiredVelocity(slot);
     agent.partialPath = crowd->isPartial(slot);
     switch (crowd->targetState(slot)) {
-        case NavCrowdTarget::Pending: agent.pathState = NavMeshAgent::PathState::Pending; break;
+        case NavCrowdTarget::Pending:
+            // A new search after a re-target: the agent still walks its old corridor.
+            agent.pathState = agent.hasPath() ? NavMeshAgent::PathState::Replanning : NavMeshAgent::PathState::Pending;
+            break;
         case NavCrowdTarget::Replanning: agent.pathState = NavMeshAgent::PathState::Replanning; break;
         case NavCrowdTarget::Valid: agent.pathState = NavMeshAgent::PathState::Ready; break;
         case NavCrowdTarget::Failed: agent.pathState = NavMeshAgent::PathState::Failed; break;
