@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -100,7 +101,7 @@ private:
     void AddMethod(std::string name, MethodArg::Kind kind, std::function<void(const MethodArg&)> call);
     const NamedMethod* FindMethod(std::string_view name, MethodArg::Kind kind) const;
 
-    std::vector<NamedMethod> methods;
+    std::vector<std::unique_ptr<NamedMethod>> methods;  // stable: a method may register others
     bool enabledSelf = true;
     bool started = false;
     int updateSlot = -1;      // index in the engine's list of live behaviours

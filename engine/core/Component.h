@@ -47,6 +47,8 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class Behaviour;
+    friend class ActivationBatch;
     GameObject* owner = nullptr;
     bool awake = false;
     bool live = false;           // OnEnable delivered, OnDisable not yet

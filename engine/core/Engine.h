@@ -55,6 +55,9 @@ public:
     CoroutineScheduler& coroutines() { return routineScheduler; }
     InvokeScheduler& invokes() { return invokeScheduler; }
     bool inFrame() const { return frameDepth > 0; }
+    // Exact scaled / unscaled seconds since the engine started (Time's are float copies).
+    double scaledNow() const { return scaledTime; }
+    double unscaledNow() const { return unscaledTime; }
     bool isShuttingDown() const { return shuttingDown; }
 
     // ---- subsystems ----
@@ -106,7 +109,7 @@ private:
     void ProcessDestroys();
 
     // Frame phases.
-    void BeginFrame();
+    void BeginFrame(float unscaledDeltaTime);
     void RunFixedSteps();
     void RunPendingStarts();
     void RunUpdates();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Layers.h"
 #include "engine/core/MethodArg.h"
 #include "engine/core/Object.h"
 
@@ -121,6 +122,7 @@ private:
     void VisitLiveBehaviours(void (*visit)(void* context, Behaviour& b), void* context);
 
     // Lifecycle (GameObject.cpp).
+    void AdmitComponent(Component& c);  // wake now, or at the end of the open ActivationBatch
     void WakeComponent(Component& c);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
@@ -139,6 +141,7 @@ private:
     Transform* objectTransform = nullptr;
     Scene* ownerScene = nullptr;
     int registryIndex = -1;
+    bool tearingDown = false;  // DestroyGameObjectNow is running for it
     std::vector<std::unique_ptr<Component>> components;  // [0] is the transform
 };
 

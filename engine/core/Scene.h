@@ -42,6 +42,8 @@ private:
     friend class GameObject;
     friend class SceneManager;
     friend class Engine;
+    friend class Transform;
+    friend class Object;
     GameObject* CreateWithTransform(std::unique_ptr<Transform> transform, std::string_view name, GameObject* parent);
     void AddRoot(GameObject* go);
     void RemoveRoot(GameObject* go);

@@ -110,6 +110,7 @@ protected:
 
 private:
     friend class GameObject;
+    friend class Engine;
     void MarkDirty();
     void UpdateWorld() const;
     void CopyFrom(Transform& old);  // takes over pose, parent and children on a transform swap
