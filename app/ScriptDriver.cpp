@@ -1,0 +1,276 @@
+#include "app/ScriptDriver.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/PlayerPrefs.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <ostream>
+
+namespace fc {
+namespace {
+
+// What a saved key holds, found without a typed API: a wrong-type read
+// returns the default, so two different defaults tell the types apart.
+std::optional<PrefValue> ReadPref(const std::string& key) {
+    if (!PlayerPrefs::HasKey(key)) return std::nullopt;
+    int a = PlayerPrefs::GetInt(key, INT_MIN), b = PlayerPrefs::GetInt(key, INT_MAX);
+    if (a == b) return PrefValue(static_cast<std::int32_t>(a));
+    float f1 = PlayerPrefs::GetFloat(key, -1.0f), f2 = PlayerPrefs::GetFloat(key, 1.0f);
+    if (f1 == f2) return PrefValue(f1);
+    return PrefValue(PlayerPrefs::GetString(key));
+}
+
+std::string Describe(const PrefValue& v) {
+    if (auto* i = std::get_if<std::int32_t>(&v)) return "int " + std::to_string(*i);
+    if (auto* f = std::get_if<float>(&v)) {
+        char buf[32];
+        auto [p, ec] = std::to_chars(buf, buf + sizeof buf, *f);
+        return "float " + std::string(buf, p);
+    }
+    return "string \"" + std::get<std::string>(v) + "\"";
+}
+
+double ToNumber(const std::string& s) {
+    double v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
+bool IsNumeric(const std::string& s) {
+    double v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+// The path of an object from its root: "Canvas/Panel/Button".
+std::string PathOf(const GameObject& go) {
+    std::string path = go.name();
+    for (Transform* t = go.transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+    return path;
+}
+
+bool Matches(const GameObject& go, const std::string& nameOrPath) {
+    if (nameOrPath.find('/') == std::string::npos) return go.name() == nameOrPath;
+    const std::string path = PathOf(go);
+    if (path == nameOrPath) return true;
+    // A path may start below the root: "Panel/Button" matches "Canvas/Panel/Button".
+    return path.size() > nameOrPath.size() && path.compare(path.size() - nameOrPath.size(), nameOrPath.size(), nameOrPath) == 0 &&
+           path[path.size() - nameOrPath.size() - 1] == '/';
+}
+
+}  // namespace
+
+std::map<std::string, ScriptVerbHandler>& ScriptDriver::Extra() {
+    static std::map<std::string, ScriptVerbHandler> verbs;
+    return verbs;
+}
+
+void ScriptDriver::AddVerb(const std::string& verb, int minArgs, int maxArgs, ScriptVerbHandler handler) {
+    RegisterScriptVerb(verb, minArgs, maxArgs);
+    Extra()[verb] = std::move(handler);
+}
+
+ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, float frameSeconds, std::ostream& out)
+    : commands(std::move(commands)), frameSeconds(frameSeconds), out(out) {}
+
+GameObject* ScriptDriver::Resolve(const std::string& nameOrPath) {
+    Engine* engine = Engine::Current();
+    if (!engine) return nullptr;
+    GameObject* inactiveMatch = nullptr;
+    for (const auto& owned : engine->objects()) {
+        GameObject* go = owned.get();
+        if (!go || go->isDestroying() || !Matches(*go, nameOrPath)) continue;
+        if (go->activeInHierarchy()) return go;
+        if (!inactiveMatch) inactiveMatch = go;
+    }
+    return inactiveMatch;
+}
+
+bool ScriptDriver::BeforeFrame() {
+    while (!waiting() && next < commands.size()) Run(commands[next++]);
+    return !finished();
+}
+
+void ScriptDriver::AfterFrame() {
+    switch (hold) {
+    case Hold::None: break;
+    case Hold::Frames:
+        if (--framesLeft <= 0) hold = Hold::None;
+        break;
+    case Hold::GameTime: {
+        // At time scale 0 game time stands still; count real frames instead so
+        // a paused game cannot hang a script.
+        holdUntil -= holdOnUnscaled ? frameSeconds : Time::deltaTime;
+        if (holdUntil <= 1e-6) hold = Hold::None;
+        break;
+    }
+    case Hold::Gesture:
+        if (!InputSystem::IsScriptedGestureActive() && --framesLeft <= 0) hold = Hold::None;
+        break;
+    }
+}
+
+void ScriptDriver::HoldFrames(int frames) {
+    if (frames <= 0) return;
+    hold = Hold::Frames;
+    framesLeft = frames;
+}
+
+void ScriptDriver::PrintSummary() { out << passCount << " passed, " << failCount << " failed" << std::endl; }
+
+void ScriptDriver::Expect(const ScriptCommand& cmd, bool ok, const std::string& saw) {
+    if (ok) {
+        ++passCount;
+        return;
+    }
+    ++failCount;
+    out << "line " << cmd.line << ": " << cmd.verb;
+    for (const auto& a : cmd.args) out << ' ' << (a.quoted ? "\"" + a.text + "\"" : a.text);
+    out << " failed: " << saw << std::endl;
+}
+
+void ScriptDriver::Fail(const ScriptCommand& cmd, const std::string& message) { Expect(cmd, false, message); }
+
+void ScriptDriver::RunWithObject(const ScriptCommand& cmd, const std::function<std::string(GameObject&)>& action) {
+    GameObject* go = Resolve(cmd.args[0].text);
+    if (!go) return Fail(cmd, "no object named '" + cmd.args[0].text + "'");
+    if (!action) return Fail(cmd, "this build cannot " + cmd.verb);
+    if (std::string err = action(*go); !err.empty()) return Fail(cmd, err);
+}
+
+void ScriptDriver::Run(const ScriptCommand& cmd) {
+    const std::string& v = cmd.verb;
+    auto arg = [&](size_t i) -> const std::string& { return cmd.args[i].text; };
+    if (v == "wait") {
+        double seconds = ToNumber(arg(0));
+        if (seconds <= 0) return;
+        hold = Hold::GameTime;
+        holdOnUnscaled = Time::timeScale <= 0.0f;
+        holdUntil = seconds;
+    } else if (v == "frames") {
+        HoldFrames(static_cast<int>(ToNumber(arg(0))));
+    } else if (v == "click") {
+        RunWithObject(cmd, hooks.click);
+        HoldFrames(2);   // press in one frame, release in the next
+    } else if (v == "slide") {
+        float value = static_cast<float>(ToNumber(arg(1)));
+        RunWithObject(cmd, hooks.slide ? [&](GameObject& go) { return hooks.slide(go, value); }
+                                       : std::function<std::string(GameObject&)>());
+        HoldFrames(1);
+    } else if (v == "type") {
+        const std::string text = arg(1);
+        RunWithObject(cmd, hooks.type ? [&](GameObject& go) { return hooks.type(go, text); }
+                                      : std::function<std::string(GameObject&)>());
+        HoldFrames(1);
+    } else if (v == "touch-drag") {
+        InputSystem::InjectTouchDrag(static_cast<float>(ToNumber(arg(0))), static_cast<float>(ToNumber(arg(1))),
+                                     static_cast<float>(ToNumber(arg(2))), static_cast<float>(ToNumber(arg(3))),
+                                     static_cast<float>(ToNumber(arg(4))));
+        hold = Hold::Gesture;
+        framesLeft = 1;
+    } else if (v == "key") {
+        if (!InputSystem::InjectKey(arg(0))) return Fail(cmd, "unknown key '" + arg(0) + "'");
+        HoldFrames(2);
+    } else if (v == "expect-scene") {
+        const std::string active = SceneManager::GetActiveScene().name();
+        Expect(cmd, active == arg(0), "active scene is '" + active + "'");
+    } else if (v == "expect-active" || v == "expect-inactive") {
+        GameObject* go = Resolve(arg(0));
+        bool active = go && go->activeInHierarchy();
+        bool want = v == "expect-active";
+        Expect(cmd, active == want, !go ? "no object named '" + arg(0) + "'" : active ? "it is active" : "it is inactive");
+    } else if (v == "expect-text") {
+        GameObject* go = Resolve(arg(0));
+        if (!go) return Fail(cmd, "no object named '" + arg(0) + "'");
+        std::optional<std::string> text = hooks.readText ? hooks.readText(*go) : std::nullopt;
+        if (!text) return Fail(cmd, "'" + arg(0) + "' shows no text");
+        Expect(cmd, *text == arg(1), "text is \"" + *text + "\"");
+    } else if (v == "expect-pref") {
+        ExpectPref(cmd);
+    } else if (v == "set-pref") {
+        SetPref(cmd);
+    } else if (v == "timescale") {
+        Time::timeScale = static_cast<float>(ToNumber(arg(0)));
+    } else if (v == "dump") {
+        Dump(cmd);
+    } else if (v == "screenshot") {
+        if (!hooks.screenshot) return Fail(cmd, "this build cannot take screenshots");
+        if (std::string err = hooks.screenshot(arg(0)); !err.empty()) Fail(cmd, err);
+    } else if (auto it = Extra().find(v); it != Extra().end()) {
+        if (std::string err = it->second(cmd); !err.empty()) Fail(cmd, err);
+    } else {
+        Fail(cmd, "no handler for '" + v + "'");
+    }
+}
+
+void ScriptDriver::ExpectPref(const ScriptCommand& cmd) {
+    const ScriptArg& want = cmd.args[1];
+    std::optional<PrefValue> have = ReadPref(cmd.args[0].text);
+    if (!have) return Fail(cmd, "key '" + cmd.args[0].text + "' is absent");
+    bool ok = false;
+    if (want.quoted) {
+        auto* s = std::get_if<std::string>(&*have);
+        ok = s && *s == want.text;
+    } else if (IsNumeric(want.text)) {
+        double w = ToNumber(want.text);
+        if (auto* i = std::get_if<std::int32_t>(&*have)) ok = std::fabs(*i - w) <= 1e-5;
+        if (auto* f = std::get_if<float>(&*have)) ok = std::fabs(*f - w) <= 1e-5;
+    } else {
+        auto* s = std::get_if<std::string>(&*have);
+        ok = s && *s == want.text;
+    }
+    Expect(cmd, ok, "key holds " + Describe(*have));
+}
+
+void ScriptDriver::SetPref(const ScriptCommand& cmd) {
+    const std::string& key = cmd.args[0].text;
+    const std::string& type = cmd.args[1].text;
+    const std::string& value = cmd.args[2].text;
+    if (type == "int") PlayerPrefs::SetInt(key, static_cast<int>(ToNumber(value)));
+    else if (type == "float") PlayerPrefs::SetFloat(key, static_cast<float>(ToNumber(value)));
+    else PlayerPrefs::SetString(key, value);
+}
+
+std::string ScriptDriver::DumpScene() const {
+    std::function<nlohmann::json(const GameObject&)> node = [&](const GameObject& go) {
+        nlohmann::json j;
+        j["name"] = go.name();
+        j["active"] = go.activeSelf();
+        j["activeInHierarchy"] = go.activeInHierarchy();
+        Vector3 p = go.transform()->position();
+        j["position"] = {p.x, p.y, p.z};
+        if (hooks.readText)
+            if (auto text = hooks.readText(go)) j["text"] = *text;
+        nlohmann::json children = nlohmann::json::array();
+        Transform* t = go.transform();
+        for (int i = 0; i < t->childCount(); ++i) children.push_back(node(*t->GetChild(i)->gameObject()));
+        if (!children.empty()) j["children"] = children;
+        return j;
+    };
+    nlohmann::json scene;
+    Scene& active = SceneManager::GetActiveScene();
+    scene["scene"] = active.name();
+    nlohmann::json roots = nlohmann::json::array();
+    for (GameObject* go : active.rootGameObjects())
+        if (go) roots.push_back(node(*go));
+    scene["objects"] = roots;
+    return scene.dump(2);
+}
+
+void ScriptDriver::Dump(const ScriptCommand& cmd) {
+    std::ofstream file(cmd.args[0].text);
+    if (!file) return Fail(cmd, "cannot write '" + cmd.args[0].text + "'");
+    file << DumpScene() << '\n';
+}
+
+}  // namespace fc

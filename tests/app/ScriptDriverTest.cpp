@@ -1,0 +1,131 @@
+#include "app/ScriptDriver.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/platform/MemoryPrefsStore.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "tests/scenes/DriverTestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace fc {
+namespace {
+
+constexpr float dt = 1.0f / 60.0f;
+
+class ScriptDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());
+        engine = std::make_unique<Engine>();
+        RegisterDriverTestScenes();
+        SceneManager::LoadScene("DriverTest");
+    }
+    void TearDown() override {
+        engine.reset();
+        Time::timeScale = 1.0f;
+    }
+
+    // Runs the script to its end (or a frame cap) and returns what it printed.
+    std::string Run(const std::string& text, int maxFrames = 100000) {
+        ScriptParseResult parsed = ParseScript(text);
+        EXPECT_TRUE(parsed.errors.empty()) << (parsed.errors.empty() ? "" : parsed.errors[0]);
+        driver = std::make_unique<ScriptDriver>(parsed.commands, dt, output);
+        while (driver->BeforeFrame() && framesRun < maxFrames) {
+            engine->Frame(dt);
+            ++framesRun;
+            driver->AfterFrame();
+        }
+        driver->PrintSummary();
+        return output.str();
+    }
+
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<ScriptDriver> driver;
+    std::ostringstream output;
+    int framesRun = 0;
+};
+
+TEST_F(ScriptDriverTest, WaitLetsGameTimePassInFrames) {
+    Run("frames 1\nwait 2\n");
+    // The scene loads at the end of frame 1; two seconds are 120 frames more.
+    EXPECT_EQ(framesRun, 121);
+}
+
+TEST_F(ScriptDriverTest, ExpectsPassAndFailWithLineNumbersAndSummary) {
+    std::string out = Run(
+        "frames 1\n"
+        "expect-scene DriverTest\n"
+        "expect-active Root/Lamp\n"
+        "expect-inactive Panel/Hidden\n"
+        "wait 1.1\n"
+        "expect-inactive Lamp\n"
+        "expect-pref LampSwitches 1\n"
+        "expect-active Hidden\n"
+        "expect-inactive NoSuchThing\n");
+    EXPECT_NE(out.find("line 8: expect-active Hidden failed: it is inactive"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n7 passed, 1 failed\n"), std::string::npos) << out;
+    EXPECT_EQ(driver->ExitCode(), 1);
+}
+
+TEST_F(ScriptDriverTest, PrefsCompareNumbersByValueAndStringsExactly) {
+    std::string out = Run(
+        "set-pref Cash int 500\n"
+        "set-pref Volume float 0.5\n"
+        "set-pref Name string \"Rock 1\"\n"
+        "expect-pref Cash 500\n"
+        "expect-pref Cash 500.0\n"
+        "expect-pref Volume 0.500001\n"
+        "expect-pref Name \"Rock 1\"\n"
+        "expect-pref Name \"rock 1\"\n"
+        "expect-pref Cash \"500\"\n"
+        "expect-pref Missing 0\n");
+    EXPECT_NE(out.find("line 8: expect-pref Name \"rock 1\" failed: key holds string \"Rock 1\""), std::string::npos) << out;
+    EXPECT_NE(out.find("line 9: expect-pref Cash \"500\" failed: key holds int 500"), std::string::npos) << out;
+    EXPECT_NE(out.find("line 10: expect-pref Missing 0 failed: key 'Missing' is absent"), std::string::npos) << out;
+    EXPECT_NE(out.find("4 passed, 3 failed"), std::string::npos) << out;
+}
+
+TEST_F(ScriptDriverTest, SceneChangesAreSeenAfterTheirFrame) {
+    std::string out = Run("wait 3.5\nexpect-scene DriverTestNext\nexpect-active Arrived\n");
+    EXPECT_NE(out.find("2 passed, 0 failed"), std::string::npos) << out;
+}
+
+TEST_F(ScriptDriverTest, WaitAtTimeScaleZeroStillEnds) {
+    std::string out = Run("timescale 0\nwait 1\nexpect-active Lamp\n", 1000);
+    EXPECT_LT(framesRun, 1000);
+    EXPECT_NE(out.find("1 passed, 0 failed"), std::string::npos) << out;
+}
+
+TEST_F(ScriptDriverTest, CommandsWithoutTheirLayerFailCleanly) {
+    std::string out = Run("frames 1\nclick Lamp\nexpect-text Lamp \"x\"\nclick Nothing\n");
+    EXPECT_NE(out.find("line 2: click Lamp failed: this build cannot click"), std::string::npos) << out;
+    EXPECT_NE(out.find("line 3: expect-text Lamp \"x\" failed: 'Lamp' shows no text"), std::string::npos) << out;
+    EXPECT_NE(out.find("line 4: click Nothing failed: no object named 'Nothing'"), std::string::npos) << out;
+}
+
+TEST_F(ScriptDriverTest, VerbsFromOtherLayersRun) {
+    std::string seen;
+    ScriptDriver::AddVerb("echo", 1, 2, [&](const ScriptCommand& c) {
+        seen += c.args[0].text;
+        return c.args[0].text == "bad" ? std::string("refused") : std::string();
+    });
+    std::string out = Run("echo hi\necho bad\n");
+    EXPECT_EQ(seen, "hibad");
+    EXPECT_NE(out.find("line 2: echo bad failed: refused"), std::string::npos) << out;
+}
+
+TEST_F(ScriptDriverTest, DumpListsTheSceneTree) {
+    Run("frames 1\n");
+    std::string json = driver->DumpScene();
+    EXPECT_NE(json.find("\"scene\": \"DriverTest\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"name\": \"Hidden\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"active\": false"), std::string::npos) << json;
+}
+
+}  // namespace
+}  // namespace fc

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# run_script.sh FRONTLINE SCENE SCRIPT EXIT_CODE [TEXT...]
+# Runs the game headless from SCENE ("-": the first scene) on SCRIPT in a fresh data folder; passes when the exit
+# code matches and every TEXT appears in the output.
+set -u
+bin="$1"; scene="$2"; script="$3"; want="$4"; shift 4
+scene_args=()
+if [ "$scene" != "-" ]; then scene_args=(--scene "$scene"); fi
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+out="$("$bin" --headless --data-dir "$data" --seed 1 "${scene_args[@]}" --script "$script" 2>&1)"
+code=$?
+echo "$out"
+if [ "$code" -ne "$want" ]; then
+  echo "run_script: exit code $code, wanted $want"
+  exit 1
+fi
+for text in "$@"; do
+  if ! grep -qF -- "$text" <<<"$out"; then
+    echo "run_script: output lacks: $text"
+    exit 1
+  fi
+done
