@@ -164,6 +164,9 @@ float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
     // The angle of the relative rotation, via atan2 for precision near 0.
     Quaternion d = Inverse(Normalize(a)) * Normalize(b);
     float sinHalf = Vector3(d.x, d.y, d.z).magnitude();
+    // Below float noise (about 1e-4 degrees) equal inputs must read exactly 0,
+    // also where the compiler fuses multiply-adds.
+    if (sinHalf < 1e-6f) return 0.0f;
     return 2.0f * std::atan2(sinHalf, Mathf::Abs(d.w)) * Mathf::Rad2Deg;
 }
 

@@ -49,7 +49,7 @@ struct Quaternion {
     // A quaternion too short to carry a direction normalises to identity.
     static Quaternion Normalize(const Quaternion& q);
     static float Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-    // Degrees between the two orientations, 0..180.
+    // Degrees between the two orientations, 0..180; below about 1e-4 degrees it reads 0.
     static float Angle(const Quaternion& a, const Quaternion& b);
     // Slerp and Lerp clamp t to 0..1 and take the shorter way round.
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {

@@ -58,6 +58,9 @@ struct Vector3 {
     // Approximate: equal when closer than 1e-5.
     bool operator==(const Vector3& o) const { return (*this - o).sqrMagnitude() < 1e-10f; }
     bool operator!=(const Vector3& o) const { return !(*this == o); }
+    // Mixed comparisons are made in 3D, the Vector2 lying at z = 0.
+    bool operator==(const Vector2& o) const { return *this == Vector3(o); }
+    bool operator!=(const Vector2& o) const { return !(*this == Vector3(o)); }
 
     static constexpr float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     // Cross(up, forward) == right, Cross(forward, right) == up.

@@ -54,20 +54,23 @@ inline ::testing::AssertionResult Near(const Color& actual, const Color& expecte
                 tolerance);
 }
 
-// Same rotation: q and -q both count; tolerance is on |dot| of unit quaternions.
+// Same rotation: q and -q both count. The tolerance is on the components of
+// the unit quaternions; 1e-5 is about 0.001 degrees.
 inline ::testing::AssertionResult SameRotation(const Quaternion& actual, const Quaternion& expected,
                                                float tolerance = 1e-5f) {
-    double la = std::sqrt(double(actual.x) * actual.x + double(actual.y) * actual.y + double(actual.z) * actual.z +
-                          double(actual.w) * actual.w);
-    double lb = std::sqrt(double(expected.x) * expected.x + double(expected.y) * expected.y +
-                          double(expected.z) * expected.z + double(expected.w) * expected.w);
-    double dot = (double(actual.x) * expected.x + double(actual.y) * expected.y + double(actual.z) * expected.z +
-                  double(actual.w) * expected.w) /
-                 (la * lb);
-    if (std::fabs(la - 1.0) < 1e-4 && std::fabs(std::fabs(dot) - 1.0) <= tolerance)
-        return ::testing::AssertionSuccess();
+    double a[4] = {actual.x, actual.y, actual.z, actual.w};
+    double b[4] = {expected.x, expected.y, expected.z, expected.w};
+    double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2] + a[3] * a[3]);
+    double lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2] + b[3] * b[3]);
+    double same = 0.0, opposite = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        same = std::fmax(same, std::fabs(a[i] / la - b[i] / lb));
+        opposite = std::fmax(opposite, std::fabs(a[i] / la + b[i] / lb));
+    }
+    if (std::fabs(la - 1.0) < 1e-4 && std::fmin(same, opposite) <= tolerance) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << ::testing::PrintToString(actual) << " (length " << la
-                                         << ") is not the rotation " << ::testing::PrintToString(expected);
+                                         << ") is not the rotation " << ::testing::PrintToString(expected)
+                                         << " within " << tolerance;
 }
 
 }  // namespace test

@@ -38,6 +38,21 @@ TEST(Quaternion, EulerReadsBackEachAngleInZeroTo360) {
     }
 }
 
+TEST(Quaternion, EulerReadBackRebuildsTheSameRotationEverywhere) {
+    // A coarse sweep, including pitches a hair away from straight up and down.
+    for (float pitch : {-179.0f, -120.0f, -90.0f, -89.99f, -45.0f, 0.0f, 30.0f, 89.9f, 89.999f, 90.0f, 150.0f}) {
+        for (float yaw = -180.0f; yaw <= 180.0f; yaw += 37.0f) {
+            for (float roll = -180.0f; roll <= 180.0f; roll += 53.0f) {
+                Quaternion q = Quaternion::Euler(pitch, yaw, roll);
+                Vector3 e = q.eulerAngles();
+                ASSERT_TRUE(e.x >= 0 && e.x < 360 && e.y >= 0 && e.y < 360 && e.z >= 0 && e.z < 360);
+                ASSERT_TRUE(SameRotation(Quaternion::Euler(e), q))
+                    << pitch << ", " << yaw << ", " << roll << " read back as " << testing::PrintToString(e);
+            }
+        }
+    }
+}
+
 TEST(Quaternion, EulerAxesTurnTheWayTheWorldIsDrawn) {
     // Yaw +90 turns forward to the right, pitch +90 tips it down, roll +90 lifts right to up.
     EXPECT_TRUE(Near(Quaternion::Euler(0, 90, 0) * Vector3::forward, Vector3::right));

@@ -212,6 +212,9 @@ TEST(Vector3, ConvertsToAndFromVector2) {
     // The left operand decides the type of a mixed expression.
     Vector3 sum3 = Vector3(1, 1, 1) + Vector2(1, 1);
     EXPECT_TRUE(Near(sum3, {2, 2, 1}, 0));
+    // Mixed comparisons are made in 3D.
+    EXPECT_TRUE(Vector2(1, 2) == Vector3(1, 2, 0));
+    EXPECT_TRUE(Vector2(1, 2) != Vector3(1, 2, 1));
 }
 
 }  // namespace
