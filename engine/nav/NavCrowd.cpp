@@ -57,8 +57,8 @@ dtCrowdAgentParams ToDetour(const NavCrowdAgentParams& in) {
     p.pathOptimizationRange = p.radius * 30.0f;
     const int band = PriorityBand(in.avoidancePriority);
     p.separationWeight = 0.5f + 2.5f * static_cast<float>(band) / (priorityBands - 1);
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (in.avoidObstacles) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = static_cast<unsigned char>(band);
     p.queryFilterType = 0;
     p.userData = nullptr;

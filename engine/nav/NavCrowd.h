@@ -17,6 +17,10 @@ struct NavCrowdAgentParams {
     float maxSpeed = 3.5f;
     float maxAcceleration = 8.0f;
     int avoidancePriority = 50;  // 0 (most important) .. 99
+    // Off for the last steps to a goal: the crowd's avoidance keeps a radius
+    // from mesh edges, which are already a radius from the walls, so it would
+    // stop short of goals by a wall.
+    bool avoidObstacles = true;
 };
 
 // Replanning: a new search runs while the agent follows its old path.

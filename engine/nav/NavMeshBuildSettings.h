@@ -12,7 +12,8 @@ struct NavMeshBuildSettings {
     float agentMaxSlope = 45.0f;
 
     float cellSize = 0.3f;
-    float cellHeight = 0.2f;
+    // The mesh floats up to one cell height above the ground it was baked from.
+    float cellHeight = 0.1f;
     // Cells along one tile side. Tiles bound the polygon size (long thin polygons
     // make poor corridors) and are baked in parallel.
     int tileSize = 64;

@@ -44,6 +44,7 @@ bool NavMeshSurface::BuildNavMesh() {
         return false;
     }
     data = std::move(baked);
+    bakeQueued = false;
     if (added || isActiveAndEnabled())
         if (NavigationSystem* navigation = System()) navigation->AddData(*this);
     return true;
@@ -70,7 +71,7 @@ void NavMeshSurface::OnEnable() {
     if (data) {
         AddData();
     } else if (buildOnSceneLoad && scene && scene->isLoaded()) {
-        BuildNavMesh();  // enabled after its scene loaded: there is no later load to wait for
+        bakeQueued = true;  // no later load to wait for
     }
 }
 

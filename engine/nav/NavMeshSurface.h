@@ -52,6 +52,9 @@ private:
     std::shared_ptr<NavMesh> data;
     NavigationSystem* system = nullptr;
     bool added = false;
+    // Enabled after its scene loaded: bakes at the end of the frame, once the
+    // code that created it has set its fields.
+    bool bakeQueued = false;
 };
 
 }  // namespace fc

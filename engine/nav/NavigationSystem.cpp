@@ -267,7 +267,17 @@ float NavigationSystem::ExactRemainingDistance(const NavMeshAgent& agent) const 
 
 // ---- the frame ----
 
+void NavigationSystem::BakeQueuedSurfaces() {
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        NavMeshSurface* surface = surfaces[i];
+        if (!surface->bakeQueued) continue;
+        surface->bakeQueued = false;
+        if (!surface->data && surface->isActiveAndEnabled()) surface->BuildNavMesh();
+    }
+}
+
 void NavigationSystem::OnAfterUpdate(float deltaTime) {
+    BakeQueuedSurfaces();
     if (!crowd || !(deltaTime > 0.0f)) return;
     for (NavMeshAgent* agent : agents) {
         if (agent->crowdSlot >= 0) {
@@ -299,6 +309,11 @@ float NavigationSystem::SpeedLimit(const NavMeshAgent& agent) const {
     return std::min(speed, std::sqrt(2.0f * accel * gap));
 }
 
+bool NavigationSystem::OnFinalApproach(const NavMeshAgent& agent) const {
+    return agent.hasPath() && agent.remainingIsExact &&
+           agent.remainingBound <= std::max(agent.stoppingDistance, 0.0f) + agent.radius * 4.0f;
+}
+
 void NavigationSystem::SteerAgent(NavMeshAgent& agent) {
     const Vector3 now = agent.transform()->position();
     if (agent.updatePosition && agent.wroteTransform &&
@@ -312,8 +327,9 @@ void NavigationSystem::SteerAgent(NavMeshAgent& agent) {
             if (wanted) Request(agent, target);
         }
     }
-    const NavCrowdAgentParams params{agent.radius, agent.height, SpeedLimit(agent), agent.acceleration,
-                                     agent.avoidancePriority};
+    NavCrowdAgentParams params{agent.radius, agent.height, SpeedLimit(agent), agent.acceleration,
+                               agent.avoidancePriority};
+    params.avoidObstacles = !OnFinalApproach(agent);
     crowd->SetParams(agent.crowdSlot, params);
 }
 

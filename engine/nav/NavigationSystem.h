@@ -54,12 +54,14 @@ public:
 
 private:
     void ActivateMesh(std::shared_ptr<NavMesh> mesh);
+    void BakeQueuedSurfaces();
     bool Place(NavMeshAgent& agent, const Vector3& position);
     bool Request(NavMeshAgent& agent, const Vector3& target);
     void LogNoMeshOnce(std::string_view agentName);
     void SteerAgent(NavMeshAgent& agent);
     void ReadBackAgent(NavMeshAgent& agent, float deltaTime);
     float SpeedLimit(const NavMeshAgent& agent) const;
+    bool OnFinalApproach(const NavMeshAgent& agent) const;
 
     std::vector<NavMeshAgent*> agents;
     std::vector<NavMeshSurface*> surfaces;
