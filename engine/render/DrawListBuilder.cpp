@@ -1,0 +1,189 @@
+#include "engine/render/DrawListBuilder.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/QualitySettings.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleDrawing.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/RenderTexture.h"
+
+#include <algorithm>
+
+namespace fc {
+
+void DrawListBuilder::Build(const Camera& camera, RenderTexture* target, int frame, RenderView& view, DrawList& list) {
+    list.Clear();
+    FillView(camera, target, view);
+    SetUpShadows(camera, view);
+    GatherRenderers(camera, view, frame, list);
+    GatherPointLights(camera, view);
+    GatherParticles(camera, view, list);
+    Sort(list);
+}
+
+void DrawListBuilder::FillView(const Camera& camera, RenderTexture* target, RenderView& view) {
+    view = RenderView();
+    view.camera = &camera;
+    view.target = target ? target : camera.targetTexture;
+    view.targetWidth = view.target ? view.target->width() : camera.targetWidth();
+    view.targetHeight = view.target ? view.target->height() : camera.targetHeight();
+
+    // The camera's rect against the actual target (a capture may differ in size).
+    const float w = static_cast<float>(view.targetWidth), h = static_cast<float>(view.targetHeight);
+    const Rect r = camera.rect;
+    const int x0 = Mathf::RoundToInt(Mathf::Clamp01(r.xMin()) * w);
+    const int y0 = Mathf::RoundToInt(Mathf::Clamp01(r.yMin()) * h);
+    const int x1 = Mathf::RoundToInt(Mathf::Clamp01(r.xMax()) * w);
+    const int y1 = Mathf::RoundToInt(Mathf::Clamp01(r.yMax()) * h);
+    view.viewportX = x0;
+    view.viewportY = y0;
+    view.viewportWidth = Mathf::Max(0, x1 - x0);
+    view.viewportHeight = Mathf::Max(0, y1 - y0);
+
+    const Transform* t = camera.transform();
+    view.view = camera.worldToCameraMatrix();
+    view.projection = camera.projectionMatrix();
+    view.viewProjection = view.projection * view.view;
+    view.cameraPosition = t->position();
+    view.cameraRight = t->right();
+    view.cameraUp = t->up();
+    view.cameraForward = t->forward();
+    view.nearClip = camera.nearClipPlane;
+    view.farClip = camera.effectiveFarClipPlane();
+
+    view.clearFlags = camera.clearFlags;
+    view.backgroundColor = camera.backgroundColor;
+    view.skyTop = RenderSettings::skyTopColor;
+    view.skyHorizon = RenderSettings::skyHorizonColor;
+    view.skyBottom = RenderSettings::skyBottomColor;
+    view.ambient = RenderSettings::ambientLight;
+
+    if (const Light* sun = RenderSettings::ActiveSun()) {
+        view.hasSun = true;
+        view.toSun = -sun->transform()->forward();
+        view.sunColor = sun->color * sun->intensity;
+    }
+
+    view.fog = RenderSettings::fog;
+    view.fogMode = RenderSettings::fogMode;
+    view.fogColor = RenderSettings::fogColor;
+    view.fogDensity = RenderSettings::fogDensity;
+    view.fogStart = RenderSettings::fogStartDistance;
+    view.fogEnd = RenderSettings::fogEndDistance;
+}
+
+void DrawListBuilder::SetUpShadows(const Camera& camera, RenderView& view) {
+    const Light* sun = RenderSettings::ActiveSun();
+    const QualityPreset& quality = QualitySettings::current();
+    if (!sun || sun->shadows == LightShadows::None || quality.shadowResolution <= 0 || camera.orthographic) return;
+
+    const float reach = Mathf::Min(view.farClip, quality.shadowDistance > 0.0f ? quality.shadowDistance : 60.0f);
+    // A sphere around the slice of the view that gets shadows; its size does
+    // not change as the camera turns, so shadow edges do not swim.
+    const float halfH = Mathf::Tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad) * reach;
+    const float halfW = halfH * camera.aspect();
+    const float radius = Mathf::Sqrt(halfW * halfW + halfH * halfH + reach * reach * 0.25f);
+    Vector3 centre = view.cameraPosition + view.cameraForward * (reach * 0.5f);
+
+    const Quaternion lightRotation = sun->transform()->rotation();
+    // Snap the centre to whole shadow texels in light space.
+    const float texel = 2.0f * radius / static_cast<float>(quality.shadowResolution);
+    Vector3 local = Quaternion::Inverse(lightRotation) * centre;
+    local.x = Mathf::Floor(local.x / texel) * texel;
+    local.y = Mathf::Floor(local.y / texel) * texel;
+    centre = lightRotation * local;
+
+    // Casters up to `backReach` towards the sun still throw shadows into the sphere.
+    const float backReach = radius + 200.0f;
+    const Vector3 eye = centre - (lightRotation * Vector3::forward) * backReach;
+    const Matrix4x4 lightView = Matrix4x4::WorldToCamera(eye, lightRotation);
+    const Matrix4x4 lightProjection = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, backReach + radius);
+    view.shadowsEnabled = true;
+    view.shadowResolution = quality.shadowResolution;
+    view.shadowViewProjection = lightProjection * lightView;
+    view.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
+    view.shadowBias = sun->shadowBias;
+}
+
+void DrawListBuilder::GatherRenderers(const Camera& camera, const RenderView& view, int frame, DrawList& list) {
+    const Frustum frustum(view.viewProjection);
+    const Frustum shadowVolume(view.shadowViewProjection);
+    for (MeshRenderer* renderer : RenderRegistry::renderers()) {
+        const GameObject* go = renderer->gameObject();
+        if (!camera.cullingMask.Contains(go->layer())) continue;
+        const Mesh* mesh = renderer->mesh();
+        if (!mesh || mesh->triangleCount() == 0) continue;
+        ++list.consideredRenderers;
+
+        const Bounds box = renderer->bounds();
+        const Matrix4x4* world = &renderer->transform()->localToWorldMatrix();
+        const int subMeshes = Mathf::Max(1, mesh->subMeshCount());
+        if (view.shadowsEnabled && renderer->castShadows && shadowVolume.Intersects(box)) {
+            for (int s = 0; s < subMeshes; ++s)
+                if (!renderer->MaterialFor(s).isTransparent()) list.shadowCasters.push_back({mesh, world, s});
+        }
+        if (!frustum.Intersects(box)) {
+            ++list.culledRenderers;
+            continue;
+        }
+        ++list.visibleRenderers;
+        renderer->MarkVisible(frame);
+        const float distance = (box.center - view.cameraPosition).magnitude();
+        for (int s = 0; s < subMeshes; ++s) {
+            const Material& material = renderer->MaterialFor(s);
+            DrawItem item{mesh, &material, world, s, distance, renderer->receiveShadows};
+            (material.isTransparent() ? list.transparent : list.opaque).push_back(item);
+        }
+    }
+}
+
+void DrawListBuilder::GatherPointLights(const Camera&, RenderView& view) {
+    const Frustum frustum(view.viewProjection);
+    std::array<float, Light::maxPointLights> distances{};
+    for (const Light* light : RenderRegistry::lights()) {
+        if (light->type != LightType::Point || light->intensity <= 0.0f || light->range <= 0.0f) continue;
+        const Vector3 p = light->transform()->position();
+        if (!frustum.Intersects(p, light->range)) continue;
+        const float d = (p - view.cameraPosition).sqrMagnitude();
+        // Keep the nearest ones: insertion into a short sorted array.
+        int slot = view.pointLightCount;
+        if (slot == Light::maxPointLights) {
+            if (d >= distances[slot - 1]) continue;
+            --slot;
+        } else {
+            ++view.pointLightCount;
+        }
+        while (slot > 0 && distances[slot - 1] > d) {
+            distances[slot] = distances[slot - 1];
+            view.pointLights[slot] = view.pointLights[slot - 1];
+            --slot;
+        }
+        distances[slot] = d;
+        view.pointLights[slot] = {p, light->range, light->color * light->intensity};
+    }
+}
+
+void DrawListBuilder::GatherParticles(const Camera& camera, const RenderView& view, DrawList& list) {
+    ParticleDrawing::Gather(camera, view, list);
+}
+
+void DrawListBuilder::Sort(DrawList& list) {
+    std::sort(list.opaque.begin(), list.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        const int qa = a.material->effectiveRenderQueue(), qb = b.material->effectiveRenderQueue();
+        if (qa != qb) return qa < qb;
+        if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
+        if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
+        return a.mesh < b.mesh;
+    });
+    std::sort(list.transparent.begin(), list.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+        const int qa = a.material->effectiveRenderQueue(), qb = b.material->effectiveRenderQueue();
+        if (qa != qb) return qa < qb;
+        return a.distance > b.distance;
+    });
+}
+
+}  // namespace fc
