@@ -1,5 +1,6 @@
 #include "engine/nav/NavMeshAgent.h"
 
+#include "engine/core/AllocationStats.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -385,6 +386,29 @@ TEST_F(NavAgentTest, TheAgentTurnsTowardsItsVelocityAtAngularSpeed) {
     EXPECT_LE(turned, 45.0f + 0.5f);
     Run(2.5f);
     EXPECT_LT(Vector3::Angle(agent->transform()->forward(), Vector3::right), 2.0f);
+}
+
+TEST_F(NavAgentTest, ChasingAllocatesNothingInSteadyState) {
+    BakeWallLevel();
+    std::vector<NavMeshAgent*> squad;
+    for (int i = 0; i < 20; ++i) squad.push_back(MakeAgent("Trooper", {-18.0f + i * 0.9f, 0.0f, -18.0f}));
+    Vector3 target{15.0f, 0.0f, 15.0f};
+    auto chase = [&] {
+        target.x -= 1.0f * dt;  // drifts, so agents re-plan now and then
+        for (NavMeshAgent* agent : squad) agent->SetDestination(target);
+    };
+    Run(2.0f, chase);
+    AllocationStats::Enable();
+    const auto before = AllocationStats::allocations();
+    int plansBefore = 0, plansAfter = 0;
+    for (NavMeshAgent* agent : squad) plansBefore += agent->planCount();
+    for (int frame = 0; frame < 120; ++frame) {
+        chase();
+        navigation()->OnAfterUpdate(dt);  // the system alone, not the rest of the frame
+    }
+    EXPECT_EQ(AllocationStats::allocations(), before);
+    for (NavMeshAgent* agent : squad) plansAfter += agent->planCount();
+    EXPECT_GT(plansAfter, plansBefore);  // the measured frames did re-plan
 }
 
 }  // namespace
