@@ -7,6 +7,7 @@
 #include <DetourCrowd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace fc {
@@ -47,12 +48,16 @@ void ConfigureAvoidance(dtCrowd& crowd) {
     }
 }
 
+// Agent fields come straight from game code; NaN or negative values would
+// spread through the whole crowd, so they fall back to something harmless.
+float AtLeast(float value, float min, float fallback) { return std::isfinite(value) ? std::max(value, min) : fallback; }
+
 dtCrowdAgentParams ToDetour(const NavCrowdAgentParams& in) {
     dtCrowdAgentParams p{};
-    p.radius = std::max(in.radius, 0.01f);
-    p.height = std::max(in.height, 0.01f);
-    p.maxAcceleration = std::max(in.maxAcceleration, 0.0f);
-    p.maxSpeed = std::max(in.maxSpeed, 0.0f);
+    p.radius = AtLeast(in.radius, 0.01f, 0.5f);
+    p.height = AtLeast(in.height, 0.01f, 2.0f);
+    p.maxAcceleration = AtLeast(in.maxAcceleration, 0.0f, 0.0f);
+    p.maxSpeed = AtLeast(in.maxSpeed, 0.0f, 0.0f);
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     const int band = PriorityBand(in.avoidancePriority);

@@ -34,8 +34,8 @@ std::string Describe(const Vector3& v) {
 }
 
 Vector3 PlacementExtents(const NavMeshAgent& agent) {
-    const float horizontal = std::max(agent.radius * 2.0f, 1.0f);
-    return {horizontal, std::max(agent.height, 1.0f), horizontal};
+    const float horizontal = std::isfinite(agent.radius) ? std::max(agent.radius * 2.0f, 1.0f) : 1.0f;
+    return {horizontal, std::isfinite(agent.height) ? std::max(agent.height, 1.0f) : 2.0f, horizontal};
 }
 
 template <typename T>
@@ -245,7 +245,10 @@ bool NavigationSystem::Warp(NavMeshAgent& agent, const Vector3& position) {
         LogNoMeshOnce(agent.name());
         return false;
     }
-    if (!IsFinite(position)) return false;
+    if (!IsFinite(position)) {
+        Log::Warning("NavMeshAgent '" + agent.name() + "': cannot warp to a position that is not a number");
+        return false;
+    }
     if (agent.crowdSlot < 0) return Place(agent, position);
     if (!crowd->Teleport(agent.crowdSlot, position, PlacementExtents(agent))) {
         Log::Warning("NavMeshAgent '" + agent.name() + "': cannot warp to " + Describe(position) +
@@ -300,11 +303,11 @@ void NavigationSystem::OnAfterUpdate(float deltaTime) {
 // the agent comes to rest `stoppingDistance` before the end of its path.
 float NavigationSystem::SpeedLimit(const NavMeshAgent& agent) const {
     if (agent.isStopped) return 0.0f;
-    const float speed = std::max(agent.speed, 0.0f);
+    const float speed = std::isfinite(agent.speed) ? std::max(agent.speed, 0.0f) : 0.0f;
     if (agent.pathState != NavMeshAgent::PathState::Ready && agent.pathState != NavMeshAgent::PathState::Replanning)
         return speed;
-    const float accel = std::max(agent.acceleration, 0.01f);
-    const float stopAt = std::max(agent.stoppingDistance, 0.0f);
+    const float accel = std::isfinite(agent.acceleration) ? std::max(agent.acceleration, 0.01f) : 0.01f;
+    const float stopAt = std::isfinite(agent.stoppingDistance) ? std::max(agent.stoppingDistance, 0.0f) : 0.0f;
     if (agent.remainingBound > stopAt + speed * speed / (2.0f * accel)) return speed;
     const float remaining = agent.remainingIsExact ? agent.remainingBound : crowd->RemainingDistance(agent.crowdSlot);
     const float gap = remaining - stopAt;
@@ -314,7 +317,7 @@ float NavigationSystem::SpeedLimit(const NavMeshAgent& agent) const {
 
 bool NavigationSystem::OnFinalApproach(const NavMeshAgent& agent) const {
     return agent.hasPath() && agent.remainingIsExact &&
-           agent.remainingBound <= std::max(agent.stoppingDistance, 0.0f) + agent.radius * 4.0f;
+           agent.remainingBound <= agent.stoppingDistance + agent.radius * 4.0f;
 }
 
 void NavigationSystem::SteerAgent(NavMeshAgent& agent) {
@@ -363,7 +366,7 @@ void NavigationSystem::ReadBackAgent(NavMeshAgent& agent, float deltaTime) {
         agent.writtenPosition = agent.simulatedPosition;
     }
     const Vector3 flat{agent.currentVelocity.x, 0.0f, agent.currentVelocity.z};
-    if (agent.updateRotation && flat.sqrMagnitude() > minTurnSpeed * minTurnSpeed) {
+    if (agent.updateRotation && std::isfinite(agent.angularSpeed) && flat.sqrMagnitude() > minTurnSpeed * minTurnSpeed) {
         const Quaternion facing = Quaternion::LookRotation(flat);
         transform->SetRotation(
             Quaternion::RotateTowards(transform->rotation(), facing, std::max(agent.angularSpeed, 0.0f) * deltaTime));

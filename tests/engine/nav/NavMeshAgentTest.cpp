@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace fc {
@@ -386,6 +387,30 @@ TEST_F(NavAgentTest, TheAgentTurnsTowardsItsVelocityAtAngularSpeed) {
     EXPECT_LE(turned, 45.0f + 0.5f);
     Run(2.5f);
     EXPECT_LT(Vector3::Angle(agent->transform()->forward(), Vector3::right), 2.0f);
+}
+
+TEST_F(NavAgentTest, GarbageFieldsNeverPoisonTheCrowd) {
+    BakeWallLevel();
+    const float nan = std::nanf("");
+    NavMeshAgent* broken = MakeAgent("Broken", {-15.0f, 0.0f, -15.0f});
+    NavMeshAgent* sound = MakeAgent("Sound", {-15.0f, 0.0f, -13.0f});
+    broken->speed = nan;
+    broken->acceleration = -5.0f;
+    broken->radius = nan;
+    broken->height = -1.0f;
+    broken->angularSpeed = std::numeric_limits<float>::infinity();
+    broken->stoppingDistance = nan;
+    broken->avoidancePriority = 1000;
+    broken->SetDestination({15.0f, 0.0f, -15.0f});
+    ASSERT_TRUE(sound->SetDestination({15.0f, 0.0f, -13.0f}));
+    Run(10.0f);
+    const Vector3 p = At(broken);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    const Quaternion r = broken->transform()->rotation();
+    EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z) && std::isfinite(r.w));
+    EXPECT_LT(Flat(At(sound), {15.0f, 0.0f, -13.0f}), 0.2f);
+    EXPECT_FALSE(broken->SetDestination({nan, 0.0f, 0.0f}));
+    EXPECT_FALSE(broken->Warp({0.0f, nan, 0.0f}));
 }
 
 TEST_F(NavAgentTest, ChasingAllocatesNothingInSteadyState) {
