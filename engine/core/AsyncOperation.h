@@ -18,9 +18,20 @@ public:
     bool allowSceneActivation = true;
     Event<AsyncOperation&> completed;
 
-    bool await_ready() const { return done; }
-    void await_suspend(Routine::Handle r) { detail::SuspendRoutine(r, {WaitKind::Predicate, 0.0f, &IsDone, this}); }
-    void await_resume() const noexcept {}
+    AsyncOperation() = default;
+    AsyncOperation(const AsyncOperation&) = delete;
+    AsyncOperation& operator=(const AsyncOperation&) = delete;
+
+    // Holds a pointer: the operation itself must not be copied into the routine.
+    struct Awaiter {
+        AsyncOperation* operation;
+        bool await_ready() const { return operation->done; }
+        void await_suspend(Routine::Handle r) const {
+            detail::SuspendRoutine(r, {WaitKind::Predicate, 0.0f, &IsDone, operation});
+        }
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() { return {this}; }
 
 private:
     friend class SceneManager;
