@@ -1,0 +1,183 @@
+#include "engine/physics/CharacterController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/BulletConvert.h"
+#include "engine/physics/internal/PhysicsWorldImpl.h"
+#include "engine/platform/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fc {
+
+namespace {
+
+constexpr int slideIterations = 4;
+constexpr int recoverIterations = 4;
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Sweeps the capsule and stops `skin` short of the first surface it runs into.
+class CapsuleSweep {
+public:
+    CapsuleSweep(const BulletScene& scene, const btConvexShape& shape, const QueryOptions& options, float skin)
+        : scene(scene), shape(shape), options(options), skin(skin) {}
+
+    // Moves `centre` by `delta` or up to the blocking surface; true (and `hit`) when blocked.
+    bool Move(btVector3& centre, const btVector3& delta, QueryHit& hit, btScalar& moved) const {
+        moved = 0;
+        const btScalar length = delta.length();
+        if (length < btScalar(1e-7)) return false;
+        const btVector3 direction = delta / length;
+        QueryOptions sweep = options;
+        sweep.onlyAgainst = direction;
+        const btTransform from(btQuaternion::getIdentity(), centre);
+        const btTransform to(btQuaternion::getIdentity(), centre + direction * (length + skin));
+        if (scene.SweepClosest(shape, from, to, sweep, hit)) {
+            const btScalar travel = hit.fraction * (length + skin) - skin;
+            if (travel < length) {
+                moved = std::max(btScalar(0), travel);
+                centre += direction * moved;
+                return true;
+            }
+        }
+        moved = length;
+        centre += delta;
+        return false;
+    }
+
+private:
+    const BulletScene& scene;
+    const btConvexShape& shape;
+    QueryOptions options;
+    btScalar skin;
+};
+
+}  // namespace
+
+CharacterController::CharacterController() {
+    ColliderShape& capsule = editableShape();
+    capsule.type = ColliderShapeType::Capsule;
+    capsule.radius = 0.5f;
+    capsule.height = 2.0f;
+    capsule.direction = 1;
+}
+
+void CharacterController::SetHeight(float value) {
+    editableShape().height = std::isfinite(value) ? std::max(value, 0.0f) : 2.0f;
+    ShapeChanged();
+}
+
+void CharacterController::SetRadius(float value) {
+    editableShape().radius = std::isfinite(value) ? std::max(value, 0.0f) : 0.5f;
+    ShapeChanged();
+}
+
+void CharacterController::SetCenter(const Vector3& value) {
+    if (!Finite(value)) return;
+    editableShape().center = value;
+    ShapeChanged();
+}
+
+bool CharacterController::SimpleMove(const Vector3& speed) {
+    const float dt = Time::deltaTime;
+    const float g = Physics::gravity().y;
+    // Grounded, a little gravity keeps the feet on the floor; airborne it accumulates.
+    fallSpeed = grounded ? g * dt : fallSpeed + g * dt;
+    Move(Vector3(speed.x * dt, fallSpeed * dt, speed.z * dt));
+    if (grounded) fallSpeed = 0.0f;
+    return grounded;
+}
+
+CollisionFlags CharacterController::Move(const Vector3& motion) {
+    if (!Finite(motion)) {
+        Log::Warning("CharacterController on '" + name() + "': motion is not finite; ignored");
+        return lastFlags;
+    }
+    if (motion.sqrMagnitude() < minMoveDistance * minMoveDistance) return CollisionFlags::None;
+    Transform* t = transform();
+    const Vector3 start = t->position();
+    PhysicsWorld* physics = physicsWorld();
+    const btConvexShape* capsule = nullptr;
+    btVector3 offset;
+    int layer = 0;
+    if (physics == nullptr || !physics->impl().ControllerShape(physicsId(), capsule, offset, layer)) {
+        // Not in a world: nothing to collide with.
+        t->SetPosition(start + motion);
+        lastFlags = CollisionFlags::None;
+        grounded = false;
+        return lastFlags;
+    }
+    PhysicsWorldImpl& impl = physics->impl();
+    const BulletScene& scene = impl.scene();
+
+    QueryOptions options;
+    options.hitTriggers = false;
+    options.ignoreOwner = physicsId();
+    options.layerMask = 0;
+    for (int other = 0; other < LayerMatrix::layerCount; ++other) {
+        if (scene.Layers().Collides(layer, other)) options.layerMask |= 1u << other;
+    }
+    const float skin = std::max(skinWidth, 0.001f);
+    const CapsuleSweep sweep(scene, *capsule, options, skin);
+    const btVector3 toCentre = quatRotate(ToBt(t->rotation()), offset);
+    btVector3 centre = ToBt(start) + toCentre;
+
+    // Something may have moved into the capsule since the last move.
+    for (int i = 0; i < recoverIterations; ++i) {
+        const btVector3 push = scene.Penetration(*capsule, btTransform(btQuaternion::getIdentity(), centre), options);
+        if (push.length2() < btScalar(1e-12)) break;
+        centre += push;
+    }
+
+    CollisionFlags flags = CollisionFlags::None;
+    const float walkable = std::cos(Mathf::Clamp(slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad);
+    const btVector3 across(motion.x, 0, motion.z);
+    const float up = std::max(motion.y, 0.0f);
+    const float down = std::max(-motion.y, 0.0f);
+    const float climb = grounded && across.length2() > 0 ? std::max(stepOffset, 0.0f) : 0.0f;
+    QueryHit hit;
+    btScalar moved = 0;
+
+    // 1. Up: the motion's rise plus room to step over a kerb.
+    if (sweep.Move(centre, btVector3(0, up + climb, 0), hit, moved) && moved < up) flags = flags | CollisionFlags::Above;
+    const float raised = std::max(0.0f, static_cast<float>(moved) - up);
+
+    // 2. Across: slide along walls; slopes too steep to walk count as walls.
+    btVector3 remaining = across;
+    for (int i = 0; i < slideIterations && remaining.length2() > btScalar(1e-12); ++i) {
+        const btScalar length = remaining.length();
+        if (!sweep.Move(centre, remaining, hit, moved)) break;
+        btVector3 normal = hit.normal;
+        if (normal.y() >= walkable) {
+            flags = flags | CollisionFlags::Below;
+        } else {
+            flags = flags | CollisionFlags::Sides;
+            normal.setY(0);
+            if (normal.length2() < btScalar(1e-8)) break;
+            normal.normalize();
+        }
+        const btVector3 left = remaining * ((length - moved) / length);
+        remaining = left - normal * left.dot(normal);
+        if (remaining.dot(across) <= 0) break;
+    }
+
+    // 3. Down: back off the kerb allowance, then the motion's fall.
+    if (raised + down > 0 && sweep.Move(centre, btVector3(0, -(raised + down), 0), hit, moved)) {
+        if (hit.normal.y() > 0) flags = flags | CollisionFlags::Below;
+    }
+
+    const Vector3 end = FromBt(centre - toCentre);
+    t->SetPosition(end);
+    impl.ControllerMoved(physicsId());
+    const float dt = Time::deltaTime;
+    lastVelocity = dt > 0 ? (end - start) / dt : Vector3::zero;
+    lastFlags = flags;
+    grounded = HasFlag(flags, CollisionFlags::Below);
+    return flags;
+}
+
+}  // namespace fc
