@@ -192,8 +192,39 @@ rcConfig TileConfig(const NavMeshBuildSettings& s, const BakeSource& src, int tx
 struct TileScratch {
     RecastLog ctx;
     std::vector<int> tris;
+    std::vector<int> downTris;
     std::vector<unsigned char> areas;
 };
+
+bool FacesDown(const float* verts, const int* tri) {
+    const float* a = &verts[tri[0] * 3];
+    const float* b = &verts[tri[1] * 3];
+    const float* c = &verts[tri[2] * 3];
+    float e0[3], e1[3], n[3];
+    rcVsub(e0, b, a);
+    rcVsub(e1, c, a);
+    rcVcross(n, e0, e1);
+    const float length = std::sqrt(rcVdot(n, n));
+    return length > 0.0f && n[1] / length < -0.1f;
+}
+
+// Recast voxelises surfaces, not volumes, so the floor under a box standing on
+// it stays walkable: an island sealed inside the box that path queries could
+// snap to. A downward face resting on a walkable span means something solid
+// sits there, so that span is cleared.
+void ClearCoveredSpans(const rcHeightfield& ceilings, int walkableClimb, rcHeightfield& solid) {
+    for (int i = 0; i < solid.width * solid.height; ++i) {
+        if (!ceilings.spans[i]) continue;
+        for (rcSpan* floor = solid.spans[i]; floor; floor = floor->next) {
+            if (floor->area == RC_NULL_AREA) continue;
+            const int top = static_cast<int>(floor->smax);
+            for (const rcSpan* cover = ceilings.spans[i]; cover; cover = cover->next) {
+                const int bottom = static_cast<int>(cover->smin);
+                if (bottom >= top - 1 && bottom <= top + walkableClimb) floor->area = RC_NULL_AREA;
+            }
+        }
+    }
+}
 
 bool Rasterise(const NavMeshBuildSettings& s, const BakeSource& src, const std::vector<int>& tileTris,
                const rcConfig& cfg, TileScratch& scratch, rcHeightfield& solid) {
@@ -205,8 +236,27 @@ bool Rasterise(const NavMeshBuildSettings& s, const BakeSource& src, const std::
     scratch.areas.assign(tileTris.size(), RC_NULL_AREA);
     rcMarkWalkableTriangles(&scratch.ctx, s.agentMaxSlope, src.verts.data(), vertexCount,
                             scratch.tris.data(), count, scratch.areas.data());
-    return rcRasterizeTriangles(&scratch.ctx, src.verts.data(), vertexCount, scratch.tris.data(),
-                                scratch.areas.data(), count, solid, cfg.walkableClimb);
+    if (!rcRasterizeTriangles(&scratch.ctx, src.verts.data(), vertexCount, scratch.tris.data(),
+                              scratch.areas.data(), count, solid, cfg.walkableClimb))
+        return false;
+
+    // Downward faces go into a second heightfield of the same grid.
+    scratch.downTris.clear();
+    for (int t = 0; t < count; ++t)
+        if (FacesDown(src.verts.data(), &scratch.tris[t * 3]))
+            scratch.downTris.insert(scratch.downTris.end(), scratch.tris.begin() + t * 3, scratch.tris.begin() + t * 3 + 3);
+    if (scratch.downTris.empty()) return true;
+    const int downCount = static_cast<int>(scratch.downTris.size() / 3);
+    scratch.areas.assign(static_cast<std::size_t>(downCount), RC_WALKABLE_AREA);
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> ceilings(rcAllocHeightfield());
+    if (!ceilings ||
+        !rcCreateHeightfield(&scratch.ctx, *ceilings, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return false;
+    if (!rcRasterizeTriangles(&scratch.ctx, src.verts.data(), vertexCount, scratch.downTris.data(),
+                              scratch.areas.data(), downCount, *ceilings, 0))
+        return false;
+    ClearCoveredSpans(*ceilings, cfg.walkableClimb, solid);
+    return true;
 }
 
 TileData BuildTile(const NavMeshBuildSettings& s, const BakeSource& src, int tx, int tz,

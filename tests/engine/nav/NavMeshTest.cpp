@@ -91,6 +91,14 @@ TEST_F(NavMeshTest, SamplePositionFindsTheNearestPointWithinReach) {
     }
 }
 
+TEST_F(NavMeshTest, NothingIsWalkableInsideASolidBox) {
+    // The floor runs on under the wall, 2.5 m of empty space below its top:
+    // only the wall's downward bottom face tells the bake it is solid.
+    NavMeshHit hit;
+    for (float z : {-8.0f, 0.0f, 8.0f})
+        EXPECT_FALSE(mesh->SamplePosition({0.0f, 0.0f, z}, hit, 0.9f)) << "z " << z << " found y " << hit.position.y;
+}
+
 TEST_F(NavMeshTest, PathToAnUnreachableIslandIsPartial) {
     // The wall's top is walkable but nothing climbs to it.
     NavMeshPath path;
