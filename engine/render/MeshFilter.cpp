@@ -4,12 +4,12 @@ namespace fc {
 
 Mesh* MeshFilter::mesh() {
     if (!sharedMesh) return nullptr;
-    if (sharedMesh.get() != instance) {
+    if (sharedMesh != instance.lock()) {
         sharedMesh = std::make_shared<Mesh>(*sharedMesh);
         sharedMesh->name += " (Instance)";
-        instance = sharedMesh.get();
+        instance = sharedMesh;
     }
-    return instance;
+    return sharedMesh.get();
 }
 
 }  // namespace fc

@@ -19,7 +19,7 @@ public:
     Mesh* mesh();
 
 private:
-    Mesh* instance = nullptr;  // the copy mesh() made, while sharedMesh still is it
+    std::weak_ptr<Mesh> instance;  // the copy mesh() made; weak, as a freed address may come back
 };
 
 }  // namespace fc

@@ -11,14 +11,14 @@ MeshRenderer::MeshRenderer() = default;
 MeshRenderer::~MeshRenderer() { RenderRegistry::Remove(this); }
 
 Material* MeshRenderer::material() {
-    if (!sharedMaterial || sharedMaterial.get() != instance) {
+    if (!sharedMaterial || sharedMaterial != instance.lock()) {
         const Material& source = sharedMaterial ? *sharedMaterial : *Material::Default();
         auto copy = std::make_shared<Material>(source);
         copy->name = source.name + " (Instance)";
         sharedMaterial = std::move(copy);
-        instance = sharedMaterial.get();
+        instance = sharedMaterial;
     }
-    return instance;
+    return sharedMaterial.get();
 }
 
 const Material& MeshRenderer::MaterialFor(int subMesh) const {

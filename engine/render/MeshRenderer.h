@@ -55,7 +55,7 @@ private:
     friend class RenderRegistry;
 
     mutable Ref<MeshFilter> filter;
-    Material* instance = nullptr;
+    std::weak_ptr<Material> instance;  // weak: a freed instance's address may come back
     int registrySlot = -1;
     int visibleFrame = -1;
     static inline int lastRenderedFrame = -2;

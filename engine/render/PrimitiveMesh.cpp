@@ -110,12 +110,15 @@ void AddSphereBand(MeshBuilder& m, const Vector3& centre, float r, float lat0, f
     for (int j = 0; j <= rings; ++j) {
         const float t = float(j) / rings;
         const float lat = lat0 + (lat1 - lat0) * t;
-        const float ringRadius = r * Mathf::Cos(lat);
+        // cos(pi/2) is not exactly 0 in floats; a pole must be one exact point
+        // so its sliver triangles are dropped as degenerate.
+        const float cosLat = Mathf::Abs(Mathf::Abs(lat) - Mathf::PI / 2) < 1e-6f ? 0.0f : Mathf::Cos(lat);
+        const float ringRadius = r * cosLat;
         const float y = r * Mathf::Sin(lat);
         const int first = static_cast<int>(m.positions.size());
         for (int i = 0; i <= kSegments; ++i) {
             const float a = 2.0f * Mathf::PI * i / kSegments;
-            const Vector3 n(Mathf::Cos(lat) * Mathf::Cos(a), Mathf::Sin(lat), Mathf::Cos(lat) * Mathf::Sin(a));
+            const Vector3 n(cosLat * Mathf::Cos(a), Mathf::Sin(lat), cosLat * Mathf::Sin(a));
             m.Vertex(centre + Vector3(Mathf::Cos(a) * ringRadius, y, Mathf::Sin(a) * ringRadius), n,
                      {float(i) / kSegments, v0 + (v1 - v0) * t});
         }

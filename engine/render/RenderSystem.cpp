@@ -91,9 +91,14 @@ void RenderSystem::OnShutdown() {
 
 void RenderSystem::RenderCameras(RenderTexture* overrideTarget) {
     sortedCameras.assign(RenderRegistry::cameras().begin(), RenderRegistry::cameras().end());
-    // Stable: equal depths keep their enable order.
-    std::stable_sort(sortedCameras.begin(), sortedCameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable (equal depths keep their enable order) and, unlike
+    // std::stable_sort, it takes no temporary buffer. There are few cameras.
+    for (std::size_t i = 1; i < sortedCameras.size(); ++i) {
+        Camera* c = sortedCameras[i];
+        std::size_t j = i;
+        for (; j > 0 && sortedCameras[j - 1]->depth > c->depth; --j) sortedCameras[j] = sortedCameras[j - 1];
+        sortedCameras[j] = c;
+    }
     for (Camera* camera : sortedCameras) {
         // A capture covers the screen only: cameras with their own target are skipped.
         if (overrideTarget && camera->targetTexture) continue;

@@ -42,6 +42,28 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
 
 Texture2D::~Texture2D() { ReleaseGpu(); }
 
+Texture2D::Texture2D(Texture2D&& other) noexcept { *this = std::move(other); }
+
+Texture2D& Texture2D::operator=(Texture2D&& other) noexcept {
+    if (this == &other) return *this;
+    ReleaseGpu();
+    name = std::move(other.name);
+    filterMode = other.filterMode;
+    wrapMode = other.wrapMode;
+    w = other.w;
+    h = other.h;
+    fmt = other.fmt;
+    mips = other.mips;
+    pixels = std::move(other.pixels);
+    version = other.version + 1;
+    gpu = other.gpu;
+    other.gpu = nullptr;
+    other.w = other.h = 0;
+    other.pixels.clear();
+    ++other.version;
+    return *this;
+}
+
 int Texture2D::BytesPerPixel(TextureFormat format) {
     switch (format) {
         case TextureFormat::RGBA8: return 4;

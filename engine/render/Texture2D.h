@@ -39,6 +39,9 @@ public:
     ~Texture2D();
     Texture2D(const Texture2D&) = delete;
     Texture2D& operator=(const Texture2D&) = delete;
+    // Moves take the GPU copy along.
+    Texture2D(Texture2D&& other) noexcept;
+    Texture2D& operator=(Texture2D&& other) noexcept;
 
     std::string name;
     FilterMode filterMode = FilterMode::Bilinear;
