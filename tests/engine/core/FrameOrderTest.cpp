@@ -117,14 +117,14 @@ public:
 class Body : public Behaviour {
 public:
     World* world = nullptr;
-    bool foundWorldOnDisable = false;
+    bool* foundWorldOnDisable = nullptr;  // outlives the body
     void OnEnable() override {
         world = Engine::Current()->GetOrAddSubsystem<World>();
         world->members.push_back(this);
     }
     void OnDisable() override {
         World* w = Engine::Current()->GetSubsystem<World>();
-        foundWorldOnDisable = w && !w->shutDown;
+        if (foundWorldOnDisable) *foundWorldOnDisable = w && !w->shutDown;
         if (w) std::erase(w->members, this);
     }
 };
@@ -135,17 +135,11 @@ TEST(SubsystemLifetime, ComponentsUnregisterBeforeSubsystemsShutDown) {
     {
         Engine engine;
         Body* body = GameObject::Create("Truck")->AddComponent<Body>();
+        body->foundWorldOnDisable = &disabledCleanly;
         ASSERT_NE(body->world, nullptr);
         EXPECT_EQ(engine.GetSubsystem<World>(), body->world);
         EXPECT_EQ(engine.GetOrAddSubsystem<World>(), body->world);
-        struct Watch : Behaviour {
-            Body* body;
-            bool* out;
-            void OnDestroy() override { *out = body->foundWorldOnDisable; }
-        };
-        Watch* w = GameObject::Create("Watch")->AddComponent<Watch>();
-        w->body = body;
-        w->out = &disabledCleanly;
+        EXPECT_EQ(body->world->members.size(), 1u);
     }
     EXPECT_TRUE(disabledCleanly);
 }
