@@ -7,7 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleDrawing.h"
+#include "engine/render/BillboardCollector.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/RenderTexture.h"
 
@@ -168,7 +168,7 @@ void DrawListBuilder::GatherPointLights(const Camera&, RenderView& view) {
 }
 
 void DrawListBuilder::GatherParticles(const Camera& camera, const RenderView& view, DrawList& list) {
-    ParticleDrawing::Gather(camera, view, list);
+    BillboardCollector::Gather(camera, view, list);
 }
 
 void DrawListBuilder::Sort(DrawList& list) {

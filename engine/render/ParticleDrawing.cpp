@@ -1,7 +1,0 @@
-#include "engine/render/ParticleDrawing.h"
-
-namespace fc {
-
-void ParticleDrawing::Gather(const Camera&, const RenderView&, DrawList&) {}
-
-}  // namespace fc
