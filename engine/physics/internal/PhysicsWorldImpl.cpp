@@ -17,9 +17,11 @@ namespace fc {
 
 namespace {
 
-// Solid pairs closer than this count as touching (the common engines' default
-// contact offset), so resting contacts do not flicker between Exit and Enter.
-constexpr float contactOffset = 0.01f;
+// Solid pairs closer than this count as touching. It is Bullet's contact
+// breaking distance, where the solver starts to act on an approaching pair, so
+// Enter comes in the step of the impact (with the full impact speed) and a
+// resting contact never flickers between Exit and Enter.
+constexpr float contactOffset = 0.02f;
 // Below these speeds (m/s, rad/s) for two seconds a body falls asleep.
 constexpr float sleepLinearSpeed = 0.1f;
 constexpr float sleepAngularSpeed = 0.1f;
