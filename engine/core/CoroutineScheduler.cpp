@@ -71,8 +71,6 @@ void CoroutineScheduler::Release(CoroutineRecord& r) {
     freeSlots.push_back(r.slot);
 }
 
-void CoroutineScheduler::Finish(CoroutineRecord& r) { Release(r); }
-
 void CoroutineScheduler::Suspend(CoroutineRecord& r, Routine::Handle leaf, const RoutineWait& wait) {
     r.leaf = leaf;
     r.wait = wait;

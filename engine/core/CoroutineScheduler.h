@@ -59,7 +59,6 @@ public:
 
     // From the awaitables (via detail::SuspendRoutine).
     void Suspend(CoroutineRecord& record, Routine::Handle leaf, const RoutineWait& wait);
-    void Finish(CoroutineRecord& record);
 
 private:
     enum class Point { Fixed, Update, EndOfFrame };

@@ -89,7 +89,8 @@ public:
     void SendAnimatorIK(int layerIndex);
 
     // ---- finding (active objects only, in every loaded scene) ----
-    // A name, or a path "Canvas/Panel/Button" whose first part is a root.
+    // A name, or a path "Canvas/Panel/Button" starting at any object of that
+    // first name ("/Canvas/..." starts at a root).
     static GameObject* Find(std::string_view nameOrPath);
     static GameObject* FindWithTag(std::string_view tag);
     static GameObject* FindGameObjectWithTag(std::string_view tag) { return FindWithTag(tag); }
