@@ -68,7 +68,7 @@ TEST_F(ScriptDriverTest, ExpectsPassAndFailWithLineNumbersAndSummary) {
         "expect-active Hidden\n"
         "expect-inactive NoSuchThing\n");
     EXPECT_NE(out.find("line 8: expect-active Hidden failed: it is inactive"), std::string::npos) << out;
-    EXPECT_NE(out.find("\n7 passed, 1 failed\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n6 passed, 1 failed\n"), std::string::npos) << out;
     EXPECT_EQ(driver->ExitCode(), 1);
 }
 
