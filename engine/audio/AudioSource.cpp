@@ -1,0 +1,85 @@
+#include "engine/audio/AudioSource.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
+
+namespace fc {
+
+void AudioSource::OnEnable() {
+    system = AudioSystem::Get();
+    paused = false;
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() {
+    if (system) system->StopVoices(*this, true);
+    paused = false;
+}
+
+void AudioSource::Play() {
+    if (!isActiveAndEnabled() || !system) {
+        Log::Warning("AudioSource on '" + name() + "': cannot play a disabled audio source");
+        return;
+    }
+    if (!clip) return;
+    paused = false;
+    system->StartVoice(*this, clip, 1.0f, false);
+}
+
+void AudioSource::Stop() {
+    if (system) system->StopVoices(*this, true);
+    paused = false;
+}
+
+void AudioSource::Pause() {
+    paused = true;
+    if (system) system->Refresh(*this);
+}
+
+void AudioSource::UnPause() {
+    paused = false;
+    if (system) system->Refresh(*this);
+}
+
+void AudioSource::PlayOneShot(const AudioClipPtr& oneShotClip, float volumeScale) {
+    if (!oneShotClip) {
+        Log::Warning("AudioSource on '" + name() + "': PlayOneShot without a clip");
+        return;
+    }
+    if (!isActiveAndEnabled() || !system) {
+        Log::Warning("AudioSource on '" + name() + "': cannot play a disabled audio source");
+        return;
+    }
+    system->StartVoice(*this, oneShotClip, volumeScale, true);
+}
+
+bool AudioSource::isPlaying() const { return system && system->IsPlaying(*this); }
+
+float AudioSource::time() const {
+    const AudioSystem::Voice* main = system ? system->MainVoice(*this) : nullptr;
+    return main ? static_cast<float>(main->time) : 0.0f;
+}
+
+void AudioSource::SetTime(float seconds) {
+    if (system) system->SetTime(*this, seconds);
+}
+
+void AudioSource::PlayClipAtPoint(const AudioClipPtr& clip, const Vector3& position, float volume) {
+    if (!clip) {
+        Log::Warning("AudioSource::PlayClipAtPoint without a clip");
+        return;
+    }
+    GameObject* go = GameObject::Create("One shot audio");
+    go->transform()->SetPosition(position);
+    auto* source = go->AddComponent<AudioSource>();
+    source->clip = clip;
+    source->volume = volume;
+    source->spatialBlend = 1.0f;
+    source->playOnAwake = true;  // inside an activation batch, it plays when it wakes
+    if (source->isActiveAndEnabled()) source->Play();
+    if (AudioSystem* system = AudioSystem::Get()) system->temporaries.emplace_back(source);
+}
+
+}  // namespace fc

@@ -1,0 +1,471 @@
+#include "engine/audio/ClipSynth.h"
+
+#include "engine/audio/SynthKit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace fc {
+
+using namespace synth;
+
+namespace {
+
+constexpr float effectPeak = 0.95f;
+
+AudioClipPtr Finish(std::string name, std::vector<float> samples, float peak = effectPeak) {
+    Normalize(samples, peak);
+    return AudioClip::Create(std::move(name), std::move(samples));
+}
+
+// A decaying sine whose frequency glides exponentially from `from` to `to`:
+// the thump of a shot, a kick, the body of a thud.
+void AddSweep(std::vector<float>& out, int start, float from, float to, float glideTau, float ampTau,
+              float gain) {
+    double phase = 0.0;
+    const int n = static_cast<int>(out.size());
+    const int end = std::min(n, start + Frames(ampTau * 7.0f));
+    for (int i = start; i < end; ++i) {
+        const float t = Seconds(i - start);
+        const float f = to + (from - to) * Decay(t, glideTau);
+        phase += f / sampleRate;
+        out[i] += gain * Rise(t, 0.0005f) * Decay(t, ampTau) * std::sin(twoPi * static_cast<float>(phase));
+    }
+}
+
+// Inharmonic partials struck at once: metal, glass, bells, pegs.
+struct Partial {
+    float hz;
+    float gain;
+    float tau;
+};
+
+void AddPartials(std::vector<float>& out, int start, const Partial* partials, int count, float gain = 1.0f) {
+    const int n = static_cast<int>(out.size());
+    for (int p = 0; p < count; ++p) {
+        const Partial& part = partials[p];
+        const int end = std::min(n, start + Frames(part.tau * 7.0f));
+        for (int i = start; i < end; ++i) {
+            const float t = Seconds(i - start);
+            out[i] += gain * part.gain * Rise(t, 0.0003f) * Decay(t, part.tau) * std::sin(twoPi * part.hz * t);
+        }
+    }
+}
+
+// A burst of band-passed noise: clicks, grit, crumbs.
+void AddNoiseBurst(std::vector<float>& out, Noise& noise, int start, float centreHz, float q, float tau,
+                   float gain) {
+    BandPass band;
+    band.Set(centreHz, q);
+    const int n = static_cast<int>(out.size());
+    const int end = std::min(n, start + Frames(tau * 7.0f));
+    for (int i = start; i < end; ++i) {
+        const float t = Seconds(i - start);
+        out[i] += gain * Rise(t, 0.0003f) * Decay(t, tau) * band.Process(noise.Next());
+    }
+}
+
+// Loop noise: the filter runs twice around the buffer so that its state at
+// the first sample is the one it had at the last; the seam is then just two
+// neighbouring samples of filtered noise.
+std::vector<float> CircularNoise(Noise& noise, int frames, float lowHz, float highHz) {
+    std::vector<float> raw(frames);
+    for (float& s : raw) s = noise.Next();
+    std::vector<float> out(frames);
+    LowPass low1, low2;
+    HighPass high;
+    low1.SetCutoff(lowHz);
+    low2.SetCutoff(lowHz);
+    high.SetCutoff(highHz);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < frames; ++i) out[i] = high.Process(low2.Process(low1.Process(raw[i])));
+    }
+    return out;
+}
+
+struct GunParams {
+    const char* name;
+    float length;
+    float crackTau;
+    float bodyTau;
+    float bodyCutoffStart;
+    float bodyCutoffEnd;
+    float thumpFrom;
+    float thumpTo;
+    float thumpTau;
+    float thumpGain;
+    float tailTau;
+    float tailGain;
+};
+
+constexpr GunParams gunParams[] = {
+    {"gunshot_rifle", 0.9f, 0.004f, 0.035f, 7000.0f, 900.0f, 150.0f, 55.0f, 0.06f, 0.9f, 0.22f, 0.35f},
+    {"gunshot_pistol", 0.6f, 0.003f, 0.022f, 9000.0f, 1400.0f, 220.0f, 90.0f, 0.035f, 0.55f, 0.14f, 0.25f},
+    {"gunshot_heavy", 1.3f, 0.006f, 0.06f, 5000.0f, 500.0f, 110.0f, 38.0f, 0.11f, 1.2f, 0.35f, 0.45f},
+};
+
+}  // namespace
+
+AudioClipPtr ClipSynth::Gunshot(GunKind kind, std::uint32_t seed) {
+    const GunParams& p = gunParams[static_cast<int>(kind)];
+    Noise noise(seed);
+    std::vector<float> out(Frames(p.length));
+    HighPass crackFilter;
+    crackFilter.SetCutoff(2500.0f);
+    LowPass body1, body2, tail1, tail2;
+    tail1.SetCutoff(600.0f);
+    tail2.SetCutoff(600.0f);
+    // The echo from a far wall or tree line: a delayed, darker copy of the tail.
+    const int echoDelay = Frames(noise.Range(0.07f, 0.11f));
+    for (int i = 0; i < static_cast<int>(out.size()); ++i) {
+        const float t = Seconds(i);
+        const float n = noise.Next();
+        const float crack = crackFilter.Process(n) * Decay(t, p.crackTau) * 1.4f;
+        const float cutoff = p.bodyCutoffEnd + (p.bodyCutoffStart - p.bodyCutoffEnd) * Decay(t, p.bodyTau);
+        body1.SetCutoff(cutoff);
+        body2.SetCutoff(cutoff);
+        const float body = body2.Process(body1.Process(n)) * Decay(t, p.bodyTau) * 1.8f;
+        const float tail = tail2.Process(tail1.Process(n)) * p.tailGain * Rise(t, 0.01f) * Decay(t, p.tailTau);
+        out[i] += Rise(t, 0.0002f) * (crack + body) + tail;
+    }
+    for (int i = static_cast<int>(out.size()) - 1; i >= echoDelay; --i) out[i] += 0.3f * out[i - echoDelay];
+    AddSweep(out, 0, p.thumpFrom, p.thumpTo, p.thumpTau * 0.5f, p.thumpTau, p.thumpGain);
+    // Let the tail die to exact silence instead of stopping mid-noise.
+    const int fade = Frames(0.05f);
+    for (int k = 0; k < fade; ++k) out[out.size() - 1 - k] *= static_cast<float>(k) / fade;
+    return Finish(p.name, std::move(out));
+}
+
+AudioClipPtr ClipSynth::GunEmpty(std::uint32_t seed) {
+    Noise noise(seed);
+    std::vector<float> out(Frames(0.15f));
+    AddNoiseBurst(out, noise, 0, 3800.0f, 3.0f, 0.002f, 1.0f);
+    const Partial ring[] = {{2900.0f, 0.4f, 0.012f}, {5100.0f, 0.2f, 0.008f}};
+    AddPartials(out, 0, ring, 2);
+    AddNoiseBurst(out, noise, Frames(0.018f), 2500.0f, 4.0f, 0.003f, 0.5f);
+    return Finish("gun_empty", std::move(out), 0.8f);
+}
+
+AudioClipPtr ClipSynth::Reload(ReloadStep step, std::uint32_t seed) {
+    struct Click {
+        float at, hz, q, tau, gain;
+    };
+    struct Recipe {
+        const char* name;
+        float length;
+        std::array<Click, 3> clicks;
+        float ringHz;
+    };
+    // Each step is two or three mechanical contacts: a latch, a slide, a seat.
+    static constexpr Recipe recipes[] = {
+        {"reload_mag_open", 0.25f, {{{0.0f, 1800.0f, 2.0f, 0.004f, 1.0f}, {0.035f, 2600.0f, 3.0f, 0.006f, 0.6f},
+                                      {0.0f, 0.0f, 1.0f, 0.0f, 0.0f}}}, 1400.0f},
+        {"reload_clip_out", 0.35f, {{{0.0f, 1200.0f, 1.5f, 0.01f, 0.7f}, {0.06f, 900.0f, 1.5f, 0.03f, 0.5f},
+                                      {0.0f, 0.0f, 1.0f, 0.0f, 0.0f}}}, 700.0f},
+        {"reload_clip_in", 0.3f, {{{0.0f, 1000.0f, 1.5f, 0.015f, 0.5f}, {0.05f, 2200.0f, 2.5f, 0.004f, 1.0f},
+                                    {0.065f, 3400.0f, 3.0f, 0.003f, 0.6f}}}, 1900.0f},
+        {"reload_mag_close", 0.3f, {{{0.0f, 2000.0f, 2.0f, 0.003f, 0.8f}, {0.02f, 1500.0f, 2.0f, 0.005f, 1.0f},
+                                      {0.09f, 2800.0f, 3.0f, 0.004f, 0.5f}}}, 1100.0f},
+    };
+    const Recipe& r = recipes[static_cast<int>(step)];
+    Noise noise(seed);
+    std::vector<float> out(Frames(r.length));
+    for (const Click& c : r.clicks) {
+        if (c.gain <= 0.0f) continue;
+        const int at = Frames(c.at + noise.Range(0.0f, 0.004f));
+        AddNoiseBurst(out, noise, at, c.hz, c.q, c.tau, c.gain * 3.0f);
+        const Partial ring[] = {{r.ringHz * noise.Range(0.97f, 1.03f), 0.25f * c.gain, 0.02f}};
+        AddPartials(out, at, ring, 1);
+    }
+    return Finish(r.name, std::move(out), 0.8f);
+}
+
+AudioClipPtr ClipSynth::Explosion(std::uint32_t seed) {
+    Noise noise(seed);
+    std::vector<float> out(Frames(4.0f));
+    LowPass blast1, blast2, rumble1, rumble2;
+    rumble1.SetCutoff(90.0f);
+    rumble2.SetCutoff(90.0f);
+    HighPass crackFilter;
+    crackFilter.SetCutoff(1500.0f);
+    float brown = 0.0f;
+    for (int i = 0; i < static_cast<int>(out.size()); ++i) {
+        const float t = Seconds(i);
+        const float n = noise.Next();
+        const float crack = crackFilter.Process(n) * Decay(t, 0.012f) * 1.2f;
+        // The fireball's roar darkens as it spreads: the cutoff falls with time.
+        const float cutoff = 140.0f + 2600.0f * Decay(t, 0.35f);
+        blast1.SetCutoff(cutoff);
+        blast2.SetCutoff(cutoff);
+        const float roar = blast2.Process(blast1.Process(n)) * Rise(t, 0.006f) * Decay(t, 0.7f) * 3.0f;
+        brown = 0.995f * brown + 0.05f * n;
+        const float rumble = rumble2.Process(rumble1.Process(brown)) * Rise(t, 0.05f) * Decay(t, 1.3f) * 6.0f;
+        out[i] = Rise(t, 0.0003f) * crack + roar + rumble;
+    }
+    AddSweep(out, 0, 70.0f, 28.0f, 0.3f, 0.7f, 0.9f);
+    // Falling debris: sparse crumbs, thinning out over the first two seconds.
+    for (int k = 0; k < 40; ++k) {
+        const float at = 0.15f + 2.0f * noise.Range(0.0f, 1.0f) * noise.Range(0.0f, 1.0f);
+        const float gain = 0.15f * Decay(at, 0.8f);
+        AddNoiseBurst(out, noise, Frames(at), noise.Range(600.0f, 3000.0f), 2.0f, noise.Range(0.003f, 0.012f), gain);
+    }
+    const int fade = Frames(0.3f);
+    for (int k = 0; k < fade; ++k) out[out.size() - 1 - k] *= static_cast<float>(k) / fade;
+    return Finish("explosion", std::move(out));
+}
+
+AudioClipPtr ClipSynth::Impact(ImpactSurface surface, std::uint32_t seed) {
+    Noise noise(seed);
+    const float detune = noise.Range(0.96f, 1.04f);
+    std::vector<float> out;
+    const char* name = "impact_default";
+    switch (surface) {
+        case ImpactSurface::Metal: {
+            name = "impact_metal";
+            out.resize(Frames(0.7f));
+            AddNoiseBurst(out, noise, 0, 5000.0f, 1.0f, 0.0015f, 1.5f);
+            const Partial ping[] = {{1180.0f * detune, 0.6f, 0.30f}, {2310.0f * detune, 0.45f, 0.22f},
+                                    {3540.0f * detune, 0.3f, 0.15f}, {4870.0f * detune, 0.2f, 0.1f},
+                                    {6300.0f * detune, 0.12f, 0.06f}};
+            AddPartials(out, 0, ping, 5);
+            break;
+        }
+        case ImpactSurface::Wood: {
+            name = "impact_wood";
+            out.resize(Frames(0.3f));
+            AddNoiseBurst(out, noise, 0, 320.0f * detune, 5.0f, 0.04f, 3.0f);
+            AddNoiseBurst(out, noise, 0, 760.0f * detune, 4.0f, 0.025f, 2.0f);
+            AddNoiseBurst(out, noise, 0, 2500.0f, 1.5f, 0.004f, 1.0f);
+            AddSweep(out, 0, 200.0f, 150.0f, 0.02f, 0.04f, 0.5f);
+            break;
+        }
+        case ImpactSurface::Concrete: {
+            name = "impact_concrete";
+            out.resize(Frames(0.4f));
+            AddNoiseBurst(out, noise, 0, 4500.0f, 0.8f, 0.006f, 2.0f);
+            AddNoiseBurst(out, noise, 0, 1800.0f, 1.2f, 0.03f, 1.0f);
+            for (int k = 0; k < 8; ++k) {  // chips of stone landing
+                AddNoiseBurst(out, noise, Frames(noise.Range(0.02f, 0.25f)), noise.Range(2000.0f, 6000.0f), 3.0f,
+                              0.002f, 0.4f);
+            }
+            break;
+        }
+        case ImpactSurface::Body: {
+            name = "impact_body";
+            out.resize(Frames(0.25f));
+            AddNoiseBurst(out, noise, 0, 450.0f, 0.8f, 0.03f, 2.0f);
+            AddSweep(out, 0, 110.0f, 70.0f, 0.02f, 0.05f, 0.8f);
+            break;
+        }
+        case ImpactSurface::Glass: {
+            name = "impact_glass";
+            out.resize(Frames(0.8f));
+            AddNoiseBurst(out, noise, 0, 6000.0f, 0.7f, 0.01f, 2.0f);
+            const Partial crack[] = {{3200.0f * detune, 0.3f, 0.05f}, {4700.0f * detune, 0.25f, 0.04f},
+                                     {7900.0f * detune, 0.15f, 0.03f}};
+            AddPartials(out, 0, crack, 3);
+            for (int k = 0; k < 14; ++k) {  // shards tinkling down
+                const int at = Frames(noise.Range(0.03f, 0.5f));
+                const Partial shard[] = {{noise.Range(3000.0f, 9000.0f), noise.Range(0.05f, 0.15f), 0.02f}};
+                AddPartials(out, at, shard, 1);
+            }
+            break;
+        }
+        case ImpactSurface::Water: {
+            name = "impact_water";
+            out.resize(Frames(0.7f));
+            BandPass splash;
+            for (int i = 0; i < static_cast<int>(out.size()); ++i) {
+                const float t = Seconds(i);
+                splash.Set(700.0f + 2200.0f * Rise(t, 0.15f), 1.2f);
+                out[i] += 2.0f * Rise(t, 0.004f) * Decay(t, 0.12f) * splash.Process(noise.Next());
+            }
+            for (int k = 0; k < 6; ++k) {  // bubbles: short rising chirps
+                const int at = Frames(noise.Range(0.05f, 0.4f));
+                const float f0 = noise.Range(500.0f, 1100.0f);
+                AddSweep(out, at, f0, f0 * 1.8f, 0.02f, 0.02f, 0.15f);
+            }
+            break;
+        }
+        case ImpactSurface::Sand:
+        case ImpactSurface::Default: {
+            const bool sand = surface == ImpactSurface::Sand;
+            name = sand ? "impact_sand" : "impact_default";
+            out.resize(Frames(0.35f));
+            LowPass soft;
+            soft.SetCutoff(sand ? 1100.0f : 1800.0f);
+            for (int i = 0; i < static_cast<int>(out.size()); ++i) {
+                const float t = Seconds(i);
+                out[i] += 2.0f * Rise(t, 0.001f) * Decay(t, sand ? 0.05f : 0.035f) * soft.Process(noise.Next());
+            }
+            AddSweep(out, 0, 140.0f, 80.0f, 0.02f, 0.03f, 0.4f);
+            for (int k = 0; k < 10; ++k) {  // grains and pebbles thrown up
+                AddNoiseBurst(out, noise, Frames(noise.Range(0.01f, 0.2f)), noise.Range(1500.0f, 4000.0f), 2.0f,
+                              0.0015f, sand ? 0.25f : 0.4f);
+            }
+            break;
+        }
+    }
+    return Finish(name, std::move(out));
+}
+
+AudioClipPtr ClipSynth::Footstep(FootstepSurface surface, std::uint32_t seed) {
+    Noise noise(seed);
+    const bool hard = surface == FootstepSurface::Concrete;
+    std::vector<float> out(Frames(0.3f));
+    // Heel, then toe a few centiseconds later.
+    const float toeAt = noise.Range(0.035f, 0.055f);
+    for (const float at : {0.0f, toeAt}) {
+        const float gain = at == 0.0f ? 1.0f : 0.6f;
+        AddNoiseBurst(out, noise, Frames(at), hard ? 1400.0f : 500.0f, 0.9f, hard ? 0.012f : 0.03f, 2.0f * gain);
+        AddSweep(out, Frames(at), 120.0f, 80.0f, 0.01f, 0.02f, 0.3f * gain);
+        if (!hard) AddNoiseBurst(out, noise, Frames(at + 0.01f), 3000.0f, 1.0f, 0.02f, 0.3f * gain);  // gravel
+    }
+    return Finish(hard ? "footstep_concrete" : "footstep_dirt", std::move(out), 0.7f);
+}
+
+AudioClipPtr ClipSynth::EngineLoop(EngineKind kind, std::uint32_t seed) {
+    const bool tank = kind == EngineKind::Tank;
+    Noise noise(seed);
+    // Two seconds; every periodic part makes a whole number of cycles in it.
+    const int frames = Frames(2.0f);
+    const float loopSeconds = Seconds(frames);
+    const float firing = tank ? 28.0f : 41.0f;  // Hz, whole cycles per loop (56, 82)
+    std::vector<float> out = CircularNoise(noise, frames, tank ? 180.0f : 300.0f, 30.0f);
+    for (float& s : out) s *= tank ? 1.6f : 1.0f;
+    // Exhaust and intake: mid-band noise pumped by every firing stroke, the
+    // chug that makes a hum an engine.
+    const std::vector<float> breath = CircularNoise(noise, frames, tank ? 1200.0f : 1800.0f, tank ? 250.0f : 400.0f);
+    const int harmonics = tank ? 14 : 10;
+    std::vector<float> phases(harmonics + 1);
+    for (float& ph : phases) ph = noise.Range(0.0f, twoPi);
+    // A slow lope so the engine does not sound like a pure organ note.
+    const float lopeHz = std::round((tank ? 3.5f : 2.0f) * loopSeconds) / loopSeconds;
+    for (int i = 0; i < frames; ++i) {
+        const float t = Seconds(i);
+        float tone = 0.0f;
+        for (int k = 1; k <= harmonics; ++k) {
+            // Odd harmonics louder: the hollow, buzzy colour of a big diesel.
+            const float weight = (k % 2 == 1 ? 1.0f : 0.55f) / static_cast<float>(k);
+            tone += weight * std::sin(twoPi * firing * k * t + phases[k]);
+        }
+        const float lope = 1.0f + 0.25f * std::sin(twoPi * lopeHz * t);
+        const float stroke = std::pow(0.5f + 0.5f * std::sin(twoPi * firing * t), 4.0f);
+        const float chug = (tank ? 5.0f : 4.0f) * stroke * breath[i];
+        out[i] = std::tanh(0.5f * tone * lope + out[i] + chug);
+    }
+    if (tank) {
+        // Track links slapping the sprockets: clicks on a fixed grid, wrapped.
+        const int links = 26;
+        for (int k = 0; k < links; ++k) {
+            const int at = frames * k / links;
+            BandPass band;
+            band.Set(noise.Range(900.0f, 1600.0f), 2.5f);
+            for (int j = 0; j < Frames(0.03f); ++j) {
+                AddWrapped(out, at + j, 0.35f * Decay(Seconds(j), 0.006f) * band.Process(noise.Next()));
+            }
+        }
+    }
+    return Finish(tank ? "engine_tank" : "engine_truck", std::move(out), 0.85f);
+}
+
+AudioClipPtr ClipSynth::RotorLoop(std::uint32_t seed) {
+    Noise noise(seed);
+    const int frames = Frames(2.0f);
+    std::vector<float> out = CircularNoise(noise, frames, 1500.0f, 200.0f);
+    for (float& s : out) s *= 0.4f;  // the turbine's hiss
+    // Blade slaps: 12 per second, each a dark noise burst with a low thump.
+    const int slaps = 24;
+    for (int k = 0; k < slaps; ++k) {
+        const int at = frames * k / slaps;
+        LowPass dark1, dark2;
+        dark1.SetCutoff(500.0f);
+        dark2.SetCutoff(500.0f);
+        const float gain = k % 2 == 0 ? 1.0f : 0.8f;  // two blades are never exactly alike
+        for (int j = 0; j < Frames(0.07f); ++j) {
+            const float t = Seconds(j);
+            const float burst = dark2.Process(dark1.Process(noise.Next())) * 5.0f;
+            const float thump = std::sin(twoPi * 65.0f * t) * 0.7f;
+            AddWrapped(out, at + j, gain * Rise(t, 0.004f) * Decay(t, 0.018f) * (burst + thump));
+        }
+    }
+    // Tail rotor buzz and turbine whine: whole cycles per loop.
+    for (int i = 0; i < frames; ++i) {
+        const float t = Seconds(i);
+        out[i] += 0.08f * std::sin(twoPi * 60.0f * t) + 0.04f * std::sin(twoPi * 120.0f * t) +
+                  0.02f * std::sin(twoPi * 1650.0f * t);
+    }
+    return Finish("helicopter_rotor", std::move(out), 0.85f);
+}
+
+AudioClipPtr ClipSynth::BombTick(std::uint32_t seed) {
+    Noise noise(seed);
+    std::vector<float> out(Frames(1.0f));
+    AddNoiseBurst(out, noise, 0, 3200.0f, 4.0f, 0.002f, 3.0f);
+    const Partial tick[] = {{1900.0f, 0.5f, 0.008f}};
+    AddPartials(out, 0, tick, 1);
+    const int half = Frames(0.5f);
+    AddNoiseBurst(out, noise, half, 2200.0f, 4.0f, 0.002f, 2.5f);
+    const Partial tock[] = {{1250.0f, 0.5f, 0.01f}};
+    AddPartials(out, half, tock, 1);
+    return Finish("bomb_tick", std::move(out), 0.8f);
+}
+
+AudioClipPtr ClipSynth::BombBeepFast(std::uint32_t) {
+    // A pure electronic tone: nothing random about it, the seed only keeps the
+    // signature of the other generators.
+    std::vector<float> out(Frames(0.25f));
+    const int beep = Frames(0.08f);
+    const int edge = Frames(0.004f);
+    for (int i = 0; i < beep; ++i) {
+        const float t = Seconds(i);
+        const float gate = std::min({1.0f, static_cast<float>(i) / edge, static_cast<float>(beep - i) / edge});
+        out[i] = gate * (std::sin(twoPi * 2400.0f * t) + 0.3f * std::sin(twoPi * 7200.0f * t));
+    }
+    return Finish("bomb_beep_fast", std::move(out), 0.7f);
+}
+
+AudioClipPtr ClipSynth::WheelTick(std::uint32_t seed) {
+    Noise noise(seed);
+    std::vector<float> out(Frames(0.15f));
+    AddNoiseBurst(out, noise, 0, 4000.0f, 2.0f, 0.0015f, 1.5f);
+    const Partial ting[] = {{2640.0f, 0.6f, 0.035f}, {5310.0f, 0.25f, 0.02f}};
+    AddPartials(out, 0, ting, 2);
+    return Finish("wheel_tick", std::move(out), 0.7f);
+}
+
+AudioClipPtr ClipSynth::UiClick(std::uint32_t seed) {
+    Noise noise(seed);
+    std::vector<float> out(Frames(0.06f));
+    AddNoiseBurst(out, noise, 0, 1600.0f, 2.0f, 0.002f, 2.0f);
+    const Partial body[] = {{950.0f, 0.5f, 0.006f}};
+    AddPartials(out, 0, body, 1);
+    return Finish("ui_click", std::move(out), 0.6f);
+}
+
+AudioClipPtr ClipSynth::RewardJingle(std::uint32_t seed) {
+    Noise noise(seed);
+    std::vector<float> out(Frames(1.6f));
+    // C6 E6 G6 C7, then the chord rings together with a sparkle on top.
+    const float notes[] = {84.0f, 88.0f, 91.0f, 96.0f};
+    for (int k = 0; k < 4; ++k) {
+        const float f = MidiToHz(notes[k]);
+        // A coin's partials sit at non-integer ratios; that is what makes it a coin, not a flute.
+        const Partial coin[] = {{f, 0.5f, 0.35f}, {f * 2.76f, 0.2f, 0.12f}, {f * 5.4f, 0.08f, 0.05f}};
+        AddPartials(out, Frames(0.09f * k), coin, 3);
+    }
+    for (int k = 0; k < 4; ++k) {
+        const Partial ring[] = {{MidiToHz(notes[k]), 0.25f, 0.45f}};
+        AddPartials(out, Frames(0.4f), ring, 1);
+    }
+    for (int k = 0; k < 10; ++k) {
+        const Partial sparkle[] = {{noise.Range(4000.0f, 8000.0f), 0.05f, 0.04f}};
+        AddPartials(out, Frames(noise.Range(0.35f, 1.0f)), sparkle, 1);
+    }
+    return Finish("reward_cash", std::move(out), 0.8f);
+}
+
+}  // namespace fc

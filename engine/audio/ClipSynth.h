@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/audio/AudioClip.h"
+
+#include <cstdint>
+
+namespace fc {
+
+enum class GunKind { Rifle, Pistol, Heavy };
+enum class ImpactSurface { Default, Sand, Metal, Wood, Concrete, Body, Glass, Water };
+enum class EngineKind { Tank, Truck };
+enum class ReloadStep { MagOpen, ClipOut, ClipIn, MagClose };
+enum class FootstepSurface { Dirt, Concrete };
+
+// The game ships no sound files: every effect is generated here, mono at
+// 44100 Hz, peak-normalised below 1. The same seed always gives the same
+// samples; another seed gives another take of the same sound (so repeated
+// shots need not be identical). Loops are built so their last sample runs on
+// into their first.
+class ClipSynth {
+public:
+    // A sharp crack, a body of filtered noise, a low thump and an outdoor tail.
+    static AudioClipPtr Gunshot(GunKind kind, std::uint32_t seed);
+    // The dry click of a trigger on an empty chamber.
+    static AudioClipPtr GunEmpty(std::uint32_t seed);
+    static AudioClipPtr Reload(ReloadStep step, std::uint32_t seed);
+    // A crack, then a long low rumble of filtered noise with falling debris.
+    static AudioClipPtr Explosion(std::uint32_t seed);
+    // A bullet striking a surface: metal pings, wood thuds, dirt and concrete crumble.
+    static AudioClipPtr Impact(ImpactSurface surface, std::uint32_t seed);
+    static AudioClipPtr Footstep(FootstepSurface surface, std::uint32_t seed);
+
+    // Seamless loops.
+    static AudioClipPtr EngineLoop(EngineKind kind, std::uint32_t seed);
+    static AudioClipPtr RotorLoop(std::uint32_t seed);
+    // Tick-tock, one second per cycle.
+    static AudioClipPtr BombTick(std::uint32_t seed);
+    // Fast urgent beeps, four per second.
+    static AudioClipPtr BombBeepFast(std::uint32_t seed);
+
+    // Short interface sounds.
+    static AudioClipPtr WheelTick(std::uint32_t seed);
+    static AudioClipPtr UiClick(std::uint32_t seed);
+    // A rising arpeggio of coin-like bells.
+    static AudioClipPtr RewardJingle(std::uint32_t seed);
+};
+
+}  // namespace fc
