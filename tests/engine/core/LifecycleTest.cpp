@@ -238,6 +238,22 @@ TEST_F(LifecycleTest, ActivationBatchWakesAfterFieldsAreSet) {
     EXPECT_EQ(b->platesSeenInAwake, 1);
 }
 
+TEST_F(LifecycleTest, DelayedDestroyReachesInactiveObjectsAndPausedTimeHoldsIt) {
+    Recorder* r = MakeRecorder("A");
+    r->logFrames = false;
+    r->gameObject()->SetActive(false);
+    Ref<GameObject> go = r->gameObject();
+    Object::Destroy(r->gameObject(), 0.25f);
+    Frames(2);
+    Time::timeScale = 0.0f;
+    Frames(5);  // scaled time stands still at 0.2
+    EXPECT_TRUE(go);
+    Time::timeScale = 1.0f;
+    Frames(1);
+    EXPECT_FALSE(go);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "A:OnDestroy"), 1);
+}
+
 TEST_F(LifecycleTest, DestroyImmediateRunsCallbacksNow) {
     Recorder* r = MakeRecorder("A");
     Ref<GameObject> go = r->gameObject();

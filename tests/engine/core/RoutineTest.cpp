@@ -125,6 +125,22 @@ TEST_F(RoutineTest, EndOfFrameAwaitedDuringUpdateResumesThatSameFrame) {
     EXPECT_EQ(resumedFrame, 2);
 }
 
+TEST_F(RoutineTest, NextFrameAwaitedDuringUpdateSkipsTheRestOfThatFrame) {
+    Runner* r = MakeRunner();
+    std::vector<int> resumedAt;
+    r->onUpdate = [&] {
+        if (Time::frameCount != 3) return;
+        r->StartCoroutine([](std::vector<int>& out) -> Routine {
+            co_await WaitForNextFrame();
+            out.push_back(Time::frameCount);
+            co_await WaitForSeconds(0.0f);  // also at least one frame
+            out.push_back(Time::frameCount);
+        }(resumedAt));
+    };
+    Frames(6);
+    EXPECT_EQ(resumedAt, (std::vector<int>{4, 5}));
+}
+
 TEST_F(RoutineTest, WaitForFixedUpdateNeverResumesWhilePaused) {
     Time::timeScale = 0.0f;
     int resumed = 0;
