@@ -259,80 +259,96 @@ bool Rasterise(const NavMeshBuildSettings& s, const BakeSource& src, const std::
     return true;
 }
 
-TileData BuildTile(const NavMeshBuildSettings& s, const BakeSource& src, int tx, int tz,
-                   TileScratch& scratch) {
-    const std::vector<int>& tileTris = src.trianglesByTile[tz * src.tilesX + tx];
-    if (tileTris.empty()) return {};
-    rcConfig cfg = TileConfig(s, src, tx, tz);
-    rcContext* ctx = &scratch.ctx;
+using CompactPtr = std::unique_ptr<rcCompactHeightfield, CompactDeleter>;
+using PolyMeshPtr = std::unique_ptr<rcPolyMesh, PolyMeshDeleter>;
+using DetailPtr = std::unique_ptr<rcPolyMeshDetail, DetailDeleter>;
 
+// Triangles -> filtered, eroded open space with watershed regions (the best
+// polygons for open battlefields). Null on failure, which Recast has logged.
+CompactPtr Voxelise(const NavMeshBuildSettings& s, const BakeSource& src, const std::vector<int>& tileTris,
+                    const rcConfig& cfg, TileScratch& scratch) {
+    rcContext* ctx = &scratch.ctx;
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return {};
-    if (!Rasterise(s, src, tileTris, cfg, scratch, *solid)) return {};
+        return nullptr;
+    if (!Rasterise(s, src, tileTris, cfg, scratch, *solid)) return nullptr;
     rcFilterLowHangingWalkableObstacles(ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(ctx, cfg.walkableHeight, *solid);
 
-    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
-        return {};
-    solid.reset();
-    if (!rcErodeWalkableArea(ctx, cfg.walkableRadius, *chf)) return {};
-    // Watershed regions give the best polygons for open battlefields.
-    if (!rcBuildDistanceField(ctx, *chf)) return {};
-    if (!rcBuildRegions(ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return {};
+    CompactPtr chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) return nullptr;
+    if (!rcErodeWalkableArea(ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(ctx, *chf) ||
+        !rcBuildRegions(ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+        return nullptr;
+    return chf;
+}
 
+// Regions -> polygons and their height detail; false when the tile has none.
+bool BuildPolygons(const rcConfig& cfg, rcContext* ctx, rcCompactHeightfield& chf, PolyMeshPtr& poly,
+                   DetailPtr& detail) {
     std::unique_ptr<rcContourSet, ContoursDeleter> contours(rcAllocContourSet());
-    if (!contours || !rcBuildContours(ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
-        return {};
-    if (contours->nconts == 0) return {};
-    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> poly(rcAllocPolyMesh());
-    if (!poly || !rcBuildPolyMesh(ctx, *contours, cfg.maxVertsPerPoly, *poly)) return {};
-    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> detail(rcAllocPolyMeshDetail());
-    if (!detail || !rcBuildPolyMeshDetail(ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
-        return {};
-    if (poly->npolys == 0) return {};
-    if (poly->nverts >= 0xffff) {
-        Log::Error("NavMesh bake: tile " + std::to_string(tx) + "," + std::to_string(tz) +
-                   " has too many vertices; use a smaller tileSize");
+    if (!contours || !rcBuildContours(ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) return false;
+    if (contours->nconts == 0) return false;
+    poly.reset(rcAllocPolyMesh());
+    if (!poly || !rcBuildPolyMesh(ctx, *contours, cfg.maxVertsPerPoly, *poly)) return false;
+    detail.reset(rcAllocPolyMeshDetail());
+    if (!detail || !rcBuildPolyMeshDetail(ctx, *poly, chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
+        return false;
+    for (int i = 0; i < poly->npolys; ++i) poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? walkableFlag : 0;
+    return poly->npolys > 0;
+}
+
+TileData Pack(const NavMeshBuildSettings& s, const rcConfig& cfg, const rcPolyMesh& poly,
+              const rcPolyMeshDetail& detail, int tx, int tz) {
+    const std::string where = std::to_string(tx) + "," + std::to_string(tz);
+    if (poly.nverts >= 0xffff) {
+        Log::Error("NavMesh bake: tile " + where + " has too many vertices; use a smaller tileSize");
         return {};
     }
-    for (int i = 0; i < poly->npolys; ++i) poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? walkableFlag : 0;
-
     dtNavMeshCreateParams params;
     std::memset(&params, 0, sizeof(params));
-    params.verts = poly->verts;
-    params.vertCount = poly->nverts;
-    params.polys = poly->polys;
-    params.polyAreas = poly->areas;
-    params.polyFlags = poly->flags;
-    params.polyCount = poly->npolys;
-    params.nvp = poly->nvp;
-    params.detailMeshes = detail->meshes;
-    params.detailVerts = detail->verts;
-    params.detailVertsCount = detail->nverts;
-    params.detailTris = detail->tris;
-    params.detailTriCount = detail->ntris;
+    params.verts = poly.verts;
+    params.vertCount = poly.nverts;
+    params.polys = poly.polys;
+    params.polyAreas = poly.areas;
+    params.polyFlags = poly.flags;
+    params.polyCount = poly.npolys;
+    params.nvp = poly.nvp;
+    params.detailMeshes = detail.meshes;
+    params.detailVerts = detail.verts;
+    params.detailVertsCount = detail.nverts;
+    params.detailTris = detail.tris;
+    params.detailTriCount = detail.ntris;
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.agentMaxClimb;
     params.tileX = tx;
     params.tileY = tz;
-    params.tileLayer = 0;
-    rcVcopy(params.bmin, poly->bmin);
-    rcVcopy(params.bmax, poly->bmax);
+    rcVcopy(params.bmin, poly.bmin);
+    rcVcopy(params.bmax, poly.bmax);
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
 
     TileData tile;
     if (!dtCreateNavMeshData(&params, &tile.data, &tile.size)) {
-        Log::Error("NavMesh bake: could not pack tile " + std::to_string(tx) + "," + std::to_string(tz));
+        Log::Error("NavMesh bake: could not pack tile " + where);
         return {};
     }
-    tile.polygons = poly->npolys;
+    tile.polygons = poly.npolys;
     return tile;
+}
+
+TileData BuildTile(const NavMeshBuildSettings& s, const BakeSource& src, int tx, int tz, TileScratch& scratch) {
+    const std::vector<int>& tileTris = src.trianglesByTile[tz * src.tilesX + tx];
+    if (tileTris.empty()) return {};
+    const rcConfig cfg = TileConfig(s, src, tx, tz);
+    CompactPtr chf = Voxelise(s, src, tileTris, cfg, scratch);
+    PolyMeshPtr poly;
+    DetailPtr detail;
+    if (!chf || !BuildPolygons(cfg, &scratch.ctx, *chf, poly, detail)) return {};
+    return Pack(s, cfg, *poly, *detail, tx, tz);
 }
 
 int WorkerCount(const NavMeshBuildSettings& s, int tiles) {
