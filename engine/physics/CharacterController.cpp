@@ -56,6 +56,56 @@ private:
     btScalar skin;
 };
 
+struct MoveOutcome {
+    btVector3 centre;
+    CollisionFlags flags = CollisionFlags::None;
+    bool steepLanding = false;  // the down pass ended on a slope too steep to walk
+};
+
+// Up (the motion's rise plus `climb`), across with sliding, then down (the
+// climb back plus the motion's fall).
+MoveOutcome MoveOnce(const CapsuleSweep& sweep, btVector3 centre, const Vector3& motion, float climb,
+                     float walkable) {
+    MoveOutcome out;
+    const btVector3 across(motion.x, 0, motion.z);
+    const float up = std::max(motion.y, 0.0f);
+    const float down = std::max(-motion.y, 0.0f);
+    QueryHit hit;
+    btScalar moved = 0;
+
+    if (sweep.Move(centre, btVector3(0, up + climb, 0), hit, moved) && moved < up) {
+        out.flags = out.flags | CollisionFlags::Above;
+    }
+    const float raised = std::max(0.0f, static_cast<float>(moved) - up);
+
+    // Slopes too steep to walk count as walls: the slide keeps level.
+    btVector3 remaining = across;
+    for (int i = 0; i < slideIterations && remaining.length2() > btScalar(1e-12); ++i) {
+        const btScalar length = remaining.length();
+        if (!sweep.Move(centre, remaining, hit, moved)) break;
+        btVector3 normal = hit.normal;
+        if (normal.y() >= walkable) {
+            out.flags = out.flags | CollisionFlags::Below;
+        } else {
+            out.flags = out.flags | CollisionFlags::Sides;
+            normal.setY(0);
+            if (normal.length2() < btScalar(1e-8)) break;
+            normal.normalize();
+        }
+        const btVector3 left = remaining * ((length - moved) / length);
+        remaining = left - normal * left.dot(normal);
+        if (remaining.dot(across) <= 0) break;
+    }
+
+    if (raised + down > 0 && sweep.Move(centre, btVector3(0, -(raised + down), 0), hit, moved) &&
+        hit.normal.y() > 0) {
+        out.flags = out.flags | CollisionFlags::Below;
+        out.steepLanding = hit.normal.y() < walkable;
+    }
+    out.centre = centre;
+    return out;
+}
+
 }  // namespace
 
 CharacterController::CharacterController() {
@@ -133,42 +183,27 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         centre += push;
     }
 
-    CollisionFlags flags = CollisionFlags::None;
     const float walkable = std::cos(Mathf::Clamp(slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad);
-    const btVector3 across(motion.x, 0, motion.z);
-    const float up = std::max(motion.y, 0.0f);
-    const float down = std::max(-motion.y, 0.0f);
-    const float climb = grounded && across.length2() > 0 ? std::max(stepOffset, 0.0f) : 0.0f;
-    QueryHit hit;
-    btScalar moved = 0;
-
-    // 1. Up: the motion's rise plus room to step over a kerb.
-    if (sweep.Move(centre, btVector3(0, up + climb, 0), hit, moved) && moved < up) flags = flags | CollisionFlags::Above;
-    const float raised = std::max(0.0f, static_cast<float>(moved) - up);
-
-    // 2. Across: slide along walls; slopes too steep to walk count as walls.
-    btVector3 remaining = across;
-    for (int i = 0; i < slideIterations && remaining.length2() > btScalar(1e-12); ++i) {
-        const btScalar length = remaining.length();
-        if (!sweep.Move(centre, remaining, hit, moved)) break;
-        btVector3 normal = hit.normal;
-        if (normal.y() >= walkable) {
-            flags = flags | CollisionFlags::Below;
-        } else {
-            flags = flags | CollisionFlags::Sides;
-            normal.setY(0);
-            if (normal.length2() < btScalar(1e-8)) break;
-            normal.normalize();
+    const Vector3 across(motion.x, 0, motion.z);
+    const float climb = onWalkableGround && across.sqrMagnitude() > 0 ? std::max(stepOffset, 0.0f) : 0.0f;
+    MoveOutcome outcome = MoveOnce(sweep, centre, motion, climb, walkable);
+    if (climb > 0) {
+        // Stepping up must not carry it onto a slope too steep to walk (it would
+        // climb any slope a step at a time), and under a low ceiling the raised
+        // capsule can snag where the level one passes: then walk level.
+        const bool steepClimb = outcome.steepLanding && outcome.centre.y() > centre.y() + btScalar(1e-3);
+        if (steepClimb || HasFlag(outcome.flags, CollisionFlags::Sides)) {
+            const MoveOutcome level = MoveOnce(sweep, centre, motion, 0.0f, walkable);
+            auto progress = [&](const MoveOutcome& o) {
+                const btVector3 d = o.centre - centre;
+                return d.x() * across.x + d.z() * across.z;
+            };
+            if (steepClimb || progress(level) > progress(outcome) + btScalar(1e-5)) outcome = level;
         }
-        const btVector3 left = remaining * ((length - moved) / length);
-        remaining = left - normal * left.dot(normal);
-        if (remaining.dot(across) <= 0) break;
     }
-
-    // 3. Down: back off the kerb allowance, then the motion's fall.
-    if (raised + down > 0 && sweep.Move(centre, btVector3(0, -(raised + down), 0), hit, moved)) {
-        if (hit.normal.y() > 0) flags = flags | CollisionFlags::Below;
-    }
+    centre = outcome.centre;
+    const CollisionFlags flags = outcome.flags;
+    onWalkableGround = HasFlag(flags, CollisionFlags::Below) && !outcome.steepLanding;
 
     const Vector3 end = FromBt(centre - toCentre);
     t->SetPosition(end);

@@ -51,6 +51,7 @@ public:
 private:
     float fallSpeed = 0.0f;  // SimpleMove's gravity
     bool grounded = false;
+    bool onWalkableGround = false;  // step offset applies only from walkable ground
     CollisionFlags lastFlags = CollisionFlags::None;
     Vector3 lastVelocity;
 };
