@@ -1,0 +1,282 @@
+#include "engine/anim/PlayableDirector.h"
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fc {
+
+namespace {
+
+// A frame that spans more loops than this skips the rest (their signals
+// would all fire at once anyway).
+constexpr int maxWrapsPerStep = 16;
+
+}  // namespace
+
+PlayableDirector::~PlayableDirector() {
+    if (system) system->Unregister(*this);
+}
+
+void PlayableDirector::OnEnable() {
+    Engine* engine = Engine::Current();
+    AnimationSystem* animation = engine ? engine->GetOrAddSubsystem<AnimationSystem>() : nullptr;
+    if (animation) animation->Register(*this);
+    if (playOnAwake && asset) Play();
+}
+
+void PlayableDirector::OnDisable() {
+    Stop();
+    if (system) system->Unregister(*this);
+}
+
+void PlayableDirector::SetPlayableAsset(std::shared_ptr<TimelineAsset> value) {
+    Stop();
+    asset = std::move(value);
+    indexedSignalCount = -1;
+}
+
+void PlayableDirector::Play(std::shared_ptr<TimelineAsset> value) {
+    SetPlayableAsset(std::move(value));
+    Play();
+}
+
+void PlayableDirector::Play() {
+    if (!asset) {
+        if (!loggedNoAsset) Log::Warning("PlayableDirector on '" + gameObject()->name() + "' has no timeline; Play ignored");
+        loggedNoAsset = true;
+        return;
+    }
+    if (run == Run::Playing) return;
+    if (run == Run::Paused) {
+        Resume();
+        return;
+    }
+    const std::shared_ptr<TimelineAsset> keep = asset;
+    RebuildSignals();
+    ResetAppliedClips();
+    CapturePrePlayState();
+    const double start = std::isfinite(initialTime) ? initialTime : 0.0;
+    currentTime = std::clamp(start, 0.0, std::max(0.0, asset->duration()));
+    run = Run::Playing;
+    const int gen = ++generation;
+    signalCursor = FirstSignalFrom(currentTime, true);
+    EvaluateTracks();
+    if (gen != generation) return;
+    played.Invoke(*this);
+    if (gen != generation || run != Run::Playing) return;
+    FireUpTo(currentTime, gen);
+}
+
+void PlayableDirector::Pause() {
+    if (run != Run::Playing) return;
+    run = Run::Paused;
+    paused.Invoke(*this);
+}
+
+void PlayableDirector::Resume() {
+    if (run != Run::Paused) return;
+    run = Run::Playing;
+    played.Invoke(*this);
+}
+
+void PlayableDirector::Stop() {
+    if (run == Run::Stopped) return;
+    run = Run::Stopped;
+    ++generation;
+    RestorePrePlayState();
+    ResetAppliedClips();
+    currentTime = std::isfinite(initialTime) ? std::max(0.0, initialTime) : 0.0;
+    stopped.Invoke(*this);
+}
+
+void PlayableDirector::Evaluate() {
+    if (asset) EvaluateTracks();
+}
+
+void PlayableDirector::SetTime(double seconds) {
+    if (!std::isfinite(seconds)) {
+        Log::Warning("PlayableDirector on '" + gameObject()->name() + "': time is not a number; ignored");
+        return;
+    }
+    currentTime = std::clamp(seconds, 0.0, std::max(0.0, duration()));
+    if (run == Run::Stopped || !asset) return;
+    ++generation;
+    RefreshSignals();
+    signalCursor = FirstSignalFrom(currentTime, false);
+    ResetAppliedClips();
+    EvaluateTracks();
+}
+
+void PlayableDirector::SetSpeed(float value) {
+    if (!std::isfinite(value) || value < 0.0f) {
+        Log::Warning("PlayableDirector on '" + gameObject()->name() + "': speed " + std::to_string(value) +
+                     " is not a forward speed; ignored");
+        return;
+    }
+    playSpeed = value;
+}
+
+void PlayableDirector::ForgetPrePlayState() { prePlay.clear(); }
+
+// ---- playing ----
+
+void PlayableDirector::Advance(float deltaTime) {
+    if (run != Run::Playing || !asset) return;
+    const std::shared_ptr<TimelineAsset> keep = asset;
+    RefreshSignals();
+    const double step = static_cast<double>(deltaTime) * playSpeed;
+    if (!(step > 0.0) || !std::isfinite(step)) return;
+    const double end = asset->duration();
+    const double target = currentTime + step;
+    const int gen = generation;
+    if (target < end) {
+        if (!FireUpTo(target, gen)) return;
+        currentTime = target;
+        EvaluateTracks();
+        return;
+    }
+    if (extrapolationMode == DirectorWrapMode::Loop && end > 0.0) {
+        Wrap(target, end, gen);
+        return;
+    }
+    if (!FireUpTo(end, gen)) return;
+    currentTime = end;
+    EvaluateTracks();
+    if (extrapolationMode == DirectorWrapMode::None && gen == generation) Stop();
+}
+
+void PlayableDirector::Wrap(double target, double end, int gen) {
+    for (int wraps = 0; target >= end; ++wraps) {
+        if (!FireUpTo(end, gen)) return;
+        target -= end;
+        if (wraps + 1 >= maxWrapsPerStep) target = std::fmod(target, end);
+        currentTime = 0.0;
+        signalCursor = 0;
+        ResetAppliedClips();
+    }
+    if (!FireUpTo(target, gen)) return;
+    currentTime = target;
+    EvaluateTracks();
+}
+
+bool PlayableDirector::FireUpTo(double limit, int gen) {
+    while (signalCursor < signals.size() && signals[signalCursor].time <= limit) {
+        const SignalEntry entry = signals[signalCursor++];
+        currentTime = entry.time;  // the handler sees the signal's own time
+        Send(entry);
+        if (gen != generation) return false;
+        if (run != Run::Playing) {
+            // Paused by the signal: hold there, the later ones wait for Resume.
+            EvaluateTracks();
+            return false;
+        }
+    }
+    return true;
+}
+
+void PlayableDirector::Send(const SignalEntry& entry) const {
+    const auto& tracks = asset->signalTracks();
+    if (entry.track >= static_cast<int>(tracks.size())) return;
+    const SignalTrack& track = tracks[static_cast<std::size_t>(entry.track)];
+    if (entry.signal >= static_cast<int>(track.signals().size())) return;
+    GameObject* receiver = track.receiver.get();
+    if (!receiver) return;  // destroyed since the timeline was built
+    const SignalTrack::Signal& signal = track.signals()[static_cast<std::size_t>(entry.signal)];
+    receiver->SendMessage(signal.method, signal.argument);
+}
+
+// ---- signals ----
+
+void PlayableDirector::RebuildSignals() {
+    signals.clear();
+    const auto& tracks = asset->signalTracks();
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        const auto& list = tracks[t].signals();
+        for (std::size_t s = 0; s < list.size(); ++s) {
+            signals.push_back({static_cast<int>(t), static_cast<int>(s), list[s].time});
+        }
+    }
+    std::stable_sort(signals.begin(), signals.end(),
+                     [](const SignalEntry& a, const SignalEntry& b) { return a.time < b.time; });
+    indexedSignalCount = asset->signalCount();
+}
+
+// Signals added while playing join in; those already behind the time never fire.
+void PlayableDirector::RefreshSignals() {
+    if (asset->signalCount() == indexedSignalCount) return;
+    RebuildSignals();
+    signalCursor = FirstSignalFrom(currentTime, false);
+}
+
+std::size_t PlayableDirector::FirstSignalFrom(double time, bool inclusive) const {
+    auto it = inclusive ? std::lower_bound(signals.begin(), signals.end(), time,
+                                           [](const SignalEntry& e, double t) { return e.time < t; })
+                        : std::upper_bound(signals.begin(), signals.end(), time,
+                                           [](double t, const SignalEntry& e) { return t < e.time; });
+    return static_cast<std::size_t>(it - signals.begin());
+}
+
+// ---- tracks ----
+
+void PlayableDirector::EvaluateTracks() {
+    const std::shared_ptr<TimelineAsset> keep = asset;
+    const int gen = generation;
+    const double end = asset->duration();
+    for (const ActivationTrack& track : asset->activationTracks()) {
+        GameObject* target = track.target.get();
+        if (!target) continue;
+        const bool on = track.IsActiveAt(currentTime, end);
+        if (target->activeSelf() == on) continue;
+        target->SetActive(on);
+        // Switching objects runs their OnEnable/OnDisable, which may stop this director.
+        if (gen != generation) return;
+    }
+    for (const TransformTrack& track : asset->transformTracks()) track.Apply(currentTime);
+    const auto& animations = asset->animationTracks();
+    if (appliedClips.size() != animations.size()) appliedClips.resize(animations.size(), -1);
+    for (std::size_t i = 0; i < animations.size(); ++i) {
+        const int clip = animations[i].ClipAt(currentTime);
+        if (clip == appliedClips[i]) continue;
+        appliedClips[i] = clip;
+        if (clip >= 0) animations[i].Start(clip, currentTime);
+    }
+}
+
+void PlayableDirector::ResetAppliedClips() { std::fill(appliedClips.begin(), appliedClips.end(), -1); }
+
+void PlayableDirector::CapturePrePlayState() {
+    prePlay.clear();
+    for (const ActivationTrack& track : asset->activationTracks()) {
+        GameObject* target = track.target.get();
+        prePlay.push_back({target, target && target->activeSelf()});
+    }
+}
+
+void PlayableDirector::RestorePrePlayState() {
+    Engine* engine = Engine::Current();
+    if (!asset || (engine && engine->isShuttingDown())) {
+        prePlay.clear();
+        return;
+    }
+    const std::shared_ptr<TimelineAsset> keep = asset;
+    const auto& tracks = asset->activationTracks();
+    const std::size_t count = std::min(prePlay.size(), tracks.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject* target = prePlay[i].target.get();
+        if (!target || target->isDestroying()) continue;
+        switch (tracks[i].postPlayback) {
+            case ActivationPostPlayback::Revert: target->SetActive(prePlay[i].wasActive); break;
+            case ActivationPostPlayback::Active: target->SetActive(true); break;
+            case ActivationPostPlayback::Inactive: target->SetActive(false); break;
+            case ActivationPostPlayback::LeaveAsIs: break;
+        }
+    }
+    prePlay.clear();
+}
+
+}  // namespace fc
