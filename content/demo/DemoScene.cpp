@@ -1,0 +1,127 @@
+#include "content/demo/DemoScene.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSettings.h"
+
+#include <array>
+
+namespace fc {
+namespace {
+
+void SetLook() {
+    RenderSettings::Reset();
+    RenderSettings::ambientLight = Color(0.30f, 0.32f, 0.36f);
+    RenderSettings::skyTopColor = Color(0.20f, 0.38f, 0.68f);
+    RenderSettings::skyHorizonColor = Color(0.72f, 0.76f, 0.78f);
+    RenderSettings::skyBottomColor = Color(0.30f, 0.28f, 0.24f);
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::ExponentialSquared;
+    RenderSettings::fogColor = Color(0.68f, 0.72f, 0.74f);
+    RenderSettings::fogDensity = 0.012f;
+}
+
+GameObject* Shape(Scene& scene, PrimitiveType type, const char* name, const Vector3& position, const Color& colour) {
+    GameObject* go = CreatePrimitive(scene, type, name);
+    go->transform()->SetPosition(position);
+    go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(colour);
+    return go;
+}
+
+// An army truck from primitives: cab, bed with a canvas cover, six wheels.
+constexpr Color olive{0.33f, 0.37f, 0.20f, 1.0f};
+constexpr Color canvas{0.45f, 0.43f, 0.30f, 1.0f};
+constexpr Color tyre{0.08f, 0.08f, 0.08f, 1.0f};
+constexpr Color glass{0.35f, 0.45f, 0.55f, 1.0f};
+const std::array<ModelPart, 11> truckParts = {{
+    {"Chassis", PrimitiveType::Box, -1, {0, 0.8f, 0}, {0, 0, 0}, {2.2f, 0.35f, 6.0f}, olive},
+    {"Cab", PrimitiveType::Box, 0, {0, 1.3f, 2.1f}, {0, 0, 0}, {1.0f, 2.2f, 0.28f}, olive},
+    {"Windscreen", PrimitiveType::Box, 1, {0, 0.18f, 0.51f}, {0, 0, 0}, {0.85f, 0.3f, 0.05f}, glass},
+    {"Bed", PrimitiveType::Box, 0, {0, 1.0f, -0.9f}, {0, 0, 0}, {1.0f, 2.0f, 0.6f}, olive},
+    {"Cover", PrimitiveType::Cylinder, 3, {0, 0.9f, 0}, {90, 0, 0}, {0.95f, 0.5f, 0.6f}, canvas},
+    {"WheelFL", PrimitiveType::Cylinder, -1, {-1.15f, 0.5f, 2.0f}, {0, 0, 90}, {1.0f, 0.15f, 1.0f}, tyre},
+    {"WheelFR", PrimitiveType::Cylinder, -1, {1.15f, 0.5f, 2.0f}, {0, 0, 90}, {1.0f, 0.15f, 1.0f}, tyre},
+    {"WheelML", PrimitiveType::Cylinder, -1, {-1.15f, 0.5f, -1.0f}, {0, 0, 90}, {1.0f, 0.15f, 1.0f}, tyre},
+    {"WheelMR", PrimitiveType::Cylinder, -1, {1.15f, 0.5f, -1.0f}, {0, 0, 90}, {1.0f, 0.15f, 1.0f}, tyre},
+    {"WheelRL", PrimitiveType::Cylinder, -1, {-1.15f, 0.5f, -2.2f}, {0, 0, 90}, {1.0f, 0.15f, 1.0f}, tyre},
+    {"WheelRR", PrimitiveType::Cylinder, -1, {1.15f, 0.5f, -2.2f}, {0, 0, 90}, {1.0f, 0.15f, 1.0f}, tyre},
+}};
+
+void AddBurst(Scene& scene) {
+    GameObject* go = scene.CreateGameObject("DemoBurst");
+    go->transform()->SetPosition({3.5f, 0.2f, 3.0f});
+    go->transform()->SetEulerAngles({-90, 0, 0});  // the cone points up
+    auto* burst = go->AddComponent<ParticleSystem>();
+    burst->main.duration = 3.0f;
+    burst->main.startLifetime = ParticleRange<float>(1.2f, 2.2f);
+    burst->main.startSpeed = ParticleRange<float>(1.5f, 4.0f);
+    burst->main.startSize = ParticleRange<float>(0.25f, 0.6f);
+    burst->main.startColor = ParticleRange<Color>(Color(1.0f, 0.55f, 0.15f), Color(1.0f, 0.85f, 0.35f));
+    burst->main.gravityModifier = 0.3f;
+    burst->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    burst->main.maxParticles = 500;
+    burst->emission.rateOverTime = 40.0f;
+    burst->emission.bursts = {ParticleSystem::Burst{0.0f, 60, 1, 0.01f}};
+    burst->shape.angle = 20.0f;
+    burst->shape.radius = 0.3f;
+    burst->colorOverLifetime.enabled = true;
+    burst->colorOverLifetime.color = ParticleGradient::Linear(Color::white, Color(0.4f, 0.4f, 0.4f, 0.0f));
+    burst->sizeOverLifetime.enabled = true;
+    burst->sizeOverLifetime.size = ParticleCurve::Linear(0.6f, 1.6f);
+    burst->render.additive = true;
+}
+
+}  // namespace
+
+void BuildDemoScene(Scene& scene) {
+    SetLook();
+
+    GameObject* cameraObject = scene.CreateGameObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform()->SetPosition({0.0f, 4.5f, -11.0f});
+    cameraObject->transform()->SetEulerAngles({16.0f, 0.0f, 0.0f});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->fieldOfView = 55.0f;
+    camera->farClipPlane = 400.0f;
+
+    GameObject* sunObject = scene.CreateGameObject("DemoSun");
+    sunObject->transform()->SetEulerAngles({48.0f, -35.0f, 0.0f});
+    auto* sun = sunObject->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->color = Color(1.0f, 0.95f, 0.85f);
+    sun->intensity = 1.05f;
+    sun->shadows = LightShadows::Soft;
+    sun->shadowStrength = 0.8f;
+    RenderSettings::sun = sun;
+
+    GameObject* ground = Shape(scene, PrimitiveType::Plane, "DemoGround", Vector3::zero, Color(0.42f, 0.45f, 0.30f));
+    ground->transform()->SetLocalScale({8.0f, 1.0f, 8.0f});
+    ground->GetComponent<MeshRenderer>()->castShadows = false;
+
+    Shape(scene, PrimitiveType::Box, "DemoBox", {-4.0f, 0.5f, 0.0f}, Color(0.62f, 0.46f, 0.26f));
+    Shape(scene, PrimitiveType::Sphere, "DemoSphere", {-2.0f, 0.5f, 0.0f}, Color(0.75f, 0.2f, 0.15f));
+    Shape(scene, PrimitiveType::Cylinder, "DemoCylinder", {0.0f, 1.0f, 0.0f}, Color(0.2f, 0.45f, 0.7f));
+    Shape(scene, PrimitiveType::Capsule, "DemoCapsule", {2.0f, 1.0f, 0.0f}, Color(0.85f, 0.75f, 0.25f));
+    Shape(scene, PrimitiveType::Cone, "DemoCone", {4.0f, 0.5f, 0.0f}, Color(0.3f, 0.65f, 0.35f));
+
+    GameObject* truck = BuildCompositeModel(scene, "DemoTruck", truckParts);
+    truck->transform()->SetPosition({-1.5f, 0.0f, 6.0f});
+    truck->transform()->SetEulerAngles({0.0f, 65.0f, 0.0f});
+
+    GameObject* lampObject = scene.CreateGameObject("DemoLamp");
+    lampObject->transform()->SetPosition({3.5f, 1.2f, 3.0f});
+    auto* lamp = lampObject->AddComponent<Light>();
+    lamp->type = LightType::Point;
+    lamp->color = Color(1.0f, 0.6f, 0.25f);
+    lamp->intensity = 1.6f;
+    lamp->range = 6.0f;
+
+    AddBurst(scene);
+}
+
+}  // namespace fc
