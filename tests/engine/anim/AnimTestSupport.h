@@ -63,6 +63,29 @@ public:
     }
 };
 
+// A soldier built from boxes, as the game's models are: root at the feet,
+// "Spine" 1 m up, "Head" on top, and two straight arms hanging from the
+// shoulders at (+-0.3, 1.5, 0), upper arm and forearm 0.3 m each.
+inline GameObject* MakeSoldierModel(const std::string& name = "Soldier") {
+    GameObject* root = GameObject::Create(name);
+    GameObject* spine = GameObject::Create("Spine", root);
+    spine->transform()->SetLocalPosition({0.0f, 1.0f, 0.0f});
+    GameObject::Create("Head", spine)->transform()->SetLocalPosition({0.0f, 0.6f, 0.0f});
+    for (const char* side : {"Left", "Right"}) {
+        const float x = std::string(side) == "Left" ? -0.3f : 0.3f;
+        GameObject* upper = GameObject::Create(std::string(side) + "UpperArm", spine);
+        upper->transform()->SetLocalPosition({x, 0.5f, 0.0f});
+        GameObject* fore = GameObject::Create(std::string(side) + "Forearm", upper);
+        fore->transform()->SetLocalPosition({0.0f, -0.3f, 0.0f});
+        GameObject::Create(std::string(side) + "Hand", fore)->transform()->SetLocalPosition({0.0f, -0.3f, 0.0f});
+    }
+    return root;
+}
+
+inline Transform* Bone(GameObject* model, const std::string& name) {
+    return AnimatorPoseBinding::FindBone(*model->transform(), name);
+}
+
 // A fresh engine per test, logs captured; the time scale is put back.
 class AnimTest : public ::testing::Test {
 protected:
