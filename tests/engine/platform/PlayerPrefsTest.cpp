@@ -53,6 +53,9 @@ class PlayerPrefsTest : public ::testing::Test {
 protected:
     void SetUp() override { PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>()); }
     void TearDown() override { PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>()); }
+
+    // Outlives the test body: TearDown flushes the store that refers to it.
+    FlakyStore::Shared disk;
 };
 
 TEST_F(PlayerPrefsTest, AbsentKeysReadTheirDefaults) {
@@ -109,7 +112,6 @@ TEST_F(PlayerPrefsTest, WithoutAChosenStoreMemoryIsUsedAndThatIsWarnedOnce) {
 }
 
 TEST_F(PlayerPrefsTest, RefusedWritesStillServeAndSaveRetriesThem) {
-    FlakyStore::Shared disk;
     PlayerPrefs::UseStore(std::make_unique<FlakyStore>(disk));
     disk.failing = true;
     PlayerPrefs::SetInt("TotalCash", 800);
@@ -126,7 +128,6 @@ TEST_F(PlayerPrefsTest, RefusedWritesStillServeAndSaveRetriesThem) {
 }
 
 TEST_F(PlayerPrefsTest, RefusedDeletesAreRetriedInOrder) {
-    FlakyStore::Shared disk;
     disk.entries = {{"AdReward_3", 2}, {"TotalCash", 100}, {"helmet0", 1}};
     PlayerPrefs::UseStore(std::make_unique<FlakyStore>(disk));
     disk.failing = true;
@@ -145,7 +146,6 @@ TEST_F(PlayerPrefsTest, RefusedDeletesAreRetriedInOrder) {
 }
 
 TEST_F(PlayerPrefsTest, SwitchingStoresFirstRetriesWhatTheOldOneRefused) {
-    FlakyStore::Shared disk;
     PlayerPrefs::UseStore(std::make_unique<FlakyStore>(disk));
     disk.failing = true;
     PlayerPrefs::SetInt("TotalCash", 300);
@@ -155,7 +155,6 @@ TEST_F(PlayerPrefsTest, SwitchingStoresFirstRetriesWhatTheOldOneRefused) {
 }
 
 TEST_F(PlayerPrefsTest, AnUnchangedValueIsNotWrittenAgain) {
-    FlakyStore::Shared disk;
     PlayerPrefs::UseStore(std::make_unique<FlakyStore>(disk));
     for (int frame = 0; frame < 10; ++frame) PlayerPrefs::SetFloat("Music", 0.5f);
     EXPECT_EQ(disk.writes, 1);
