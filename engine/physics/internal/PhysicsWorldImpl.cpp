@@ -912,6 +912,28 @@ Vector3 PhysicsWorldImpl::StartVelocity(std::uint32_t colliderId) const {
     return Vector3::zero;
 }
 
+bool PhysicsWorldImpl::HasListeners(const GameObject& go, ListenerCache& cache) {
+    const int count = go.componentCount();
+    const Component* last = go.GetComponentAt(count - 1);
+    if (count == cache.count && last == cache.last) return cache.any;
+    cache = ListenerCache{count, last, false};
+    for (int i = 0; i < count && !cache.any; ++i) {
+        const Component* c = go.GetComponentAt(i);
+        cache.any = dynamic_cast<const Behaviour*>(c) != nullptr && dynamic_cast<const Collider*>(c) == nullptr;
+    }
+    return cache.any;
+}
+
+bool PhysicsWorldImpl::Listens(std::uint32_t colliderId) {
+    ColliderSlot* slot = ColliderAt(colliderId);
+    if (slot == nullptr) return false;
+    if (HasListeners(*slot->collider->gameObject(), slot->listeners)) return true;
+    if (slot->body < 0) return false;
+    BodySlot& body = *bodies[slot->body];
+    return body.rigidbody->gameObject() != slot->collider->gameObject() &&
+           HasListeners(*body.rigidbody->gameObject(), body.listeners);
+}
+
 void PhysicsWorldImpl::Dispatch() {
     dispatching = true;
     for (const ContactEvent& event : tracker.Events()) DispatchEvent(event);
@@ -919,6 +941,8 @@ void PhysicsWorldImpl::Dispatch() {
 }
 
 void PhysicsWorldImpl::DispatchEvent(const ContactEvent& event) {
+    // Most contacts in a big scene (crates on the ground) have nobody listening.
+    if (!Listens(event.a) && !Listens(event.b)) return;
     if (!IsLive(event.a) || !IsLive(event.b)) return;
     const TrackedPair* pair = event.pair >= 0 ? &tracker.Pairs()[event.pair] : nullptr;
     if (event.isTrigger) {
@@ -931,6 +955,7 @@ void PhysicsWorldImpl::DispatchEvent(const ContactEvent& event) {
 }
 
 void PhysicsWorldImpl::SendTrigger(ContactPhase phase, std::uint32_t self, std::uint32_t other) {
+    if (!Listens(self)) return;
     GameObject* receivers[2] = {nullptr, nullptr};
     Collider* selfCollider = FindCollider(self);
     if (selfCollider == nullptr) return;
@@ -975,6 +1000,7 @@ void PhysicsWorldImpl::FillCollision(std::uint32_t self, std::uint32_t other, co
 
 void PhysicsWorldImpl::SendCollision(ContactPhase phase, std::uint32_t self, std::uint32_t other,
                                      const TrackedPair* pair) {
+    if (!Listens(self)) return;
     GameObject* receivers[2] = {nullptr, nullptr};
     Collider* selfCollider = FindCollider(self);
     if (selfCollider == nullptr) return;

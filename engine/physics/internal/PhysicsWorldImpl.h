@@ -18,6 +18,7 @@
 namespace fc {
 
 class Collider;
+class Component;
 class GameObject;
 class PhysicsWorld;
 class Rigidbody;
@@ -102,6 +103,15 @@ private:
         Skipped,  // nothing to build (empty mesh, mesh on a moving body)
     };
 
+    // Whether an object has any behaviour besides colliders, cached until its
+    // component list changes (its count or its last component), so steps with
+    // many silent contacts skip building callbacks nobody hears.
+    struct ListenerCache {
+        int count = -1;
+        const Component* last = nullptr;
+        bool any = false;
+    };
+
     struct ColliderSlot {
         Collider* collider = nullptr;
         std::uint32_t generation = 1;
@@ -119,6 +129,7 @@ private:
         Vector3 placedScale = Vector3::one;
         int placedLayer = 0;
         int ownListIndex = -1;
+        ListenerCache listeners;
     };
 
     struct BodySlot {
@@ -153,6 +164,7 @@ private:
         Quaternion moveRotation;
         Vector3 stepStartVelocity;
         int liveListIndex = -1;
+        ListenerCache listeners;
     };
 
     ColliderSlot* ColliderAt(std::uint32_t id) const;
@@ -182,6 +194,9 @@ private:
     void Dispatch();
     void DispatchEvent(const ContactEvent& event);
     bool IsLive(std::uint32_t colliderId) const;
+    static bool HasListeners(const GameObject& go, ListenerCache& cache);
+    // Some behaviour on the collider's object, or on its body's object, may want callbacks.
+    bool Listens(std::uint32_t colliderId);
     void SendTrigger(ContactPhase phase, std::uint32_t self, std::uint32_t other);
     void SendCollision(ContactPhase phase, std::uint32_t self, std::uint32_t other, const TrackedPair* pair);
     void FillCollision(std::uint32_t self, std::uint32_t other, const TrackedPair* pair, Collision& out);
