@@ -61,7 +61,7 @@ void ParticleSystem::OnDisable() {
         registered = false;
     }
     // A hidden effect does not linger: it starts clean when shown again.
-    liveCount = 0;
+    RemoveAll();
     emitting = false;
     state = State::Stopped;
 }
@@ -93,7 +93,7 @@ void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior
     ForSelfAndChildren(withChildren, [behavior](ParticleSystem& ps) {
         ps.emitting = false;
         ps.state = State::Stopped;
-        if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) ps.liveCount = 0;
+        if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) ps.RemoveAll();
     });
 }
 
@@ -106,12 +106,12 @@ void ParticleSystem::Pause(bool withChildren) {
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    ForSelfAndChildren(withChildren, [](ParticleSystem& ps) { ps.liveCount = 0; });
+    ForSelfAndChildren(withChildren, [](ParticleSystem& ps) { ps.RemoveAll(); });
 }
 
 void ParticleSystem::Restart(bool withChildren) {
     ForSelfAndChildren(withChildren, [](ParticleSystem& ps) {
-        ps.liveCount = 0;
+        ps.RemoveAll();
         ps.StartRun();
     });
 }
@@ -126,7 +126,7 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
     ForSelfAndChildren(withChildren, [t, restart](ParticleSystem& ps) {
         if (restart) {
-            ps.liveCount = 0;
+            ps.RemoveAll();
             ps.clock = 0.0;
             ps.StartRun();
         } else if (ps.state == State::Paused) {
@@ -171,6 +171,7 @@ void ParticleSystem::EnsureCapacity() {
     seeds.resize(capacity);
     views.resize(capacity);
     liveCount = std::min(liveCount, main.maxParticles);
+    earliestDeath = -std::numeric_limits<double>::infinity();  // some may have gone: look again
 }
 
 void ParticleSystem::Advance(double seconds) {
@@ -263,6 +264,7 @@ void ParticleSystem::Spawn(double birthClock) {
     // never shift the random numbers of the next.
     s.birth = birthClock;
     s.lifetime = std::max(1e-4f, main.startLifetime.At(rng.value()));
+    earliestDeath = std::min(earliestDeath, s.birth + s.lifetime);
     const float speed = main.startSpeed.At(rng.value());
     s.startSize = main.startSize.At(rng.value());
     s.startRotation = main.startRotation.At(rng.value());
@@ -319,16 +321,27 @@ void ParticleSystem::Spawn(double birthClock) {
     }
 }
 
+void ParticleSystem::RemoveAll() {
+    liveCount = 0;
+    earliestDeath = never;
+}
+
 void ParticleSystem::RemoveDead(double now) {
+    if (now < earliestDeath) return;
     // Stable: the live ones keep their birth order, whatever the frame lengths.
     int kept = 0;
+    double next = never;
     for (int i = 0; i < liveCount; ++i) {
-        if (now - seeds[i].birth < seeds[i].lifetime) {
-            if (kept != i) seeds[kept] = seeds[i];
+        const Launch& s = seeds[i];
+        const double death = s.birth + s.lifetime;  // the same sum as earliestDeath, so both agree
+        if (now < death) {
+            next = std::min(next, death);
+            if (kept != i) seeds[kept] = s;
             ++kept;
         }
     }
     liveCount = kept;
+    earliestDeath = next;
 }
 
 Vector3 ParticleSystem::Gravity() const {

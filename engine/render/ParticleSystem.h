@@ -10,6 +10,7 @@
 #include "engine/render/ParticleRange.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -170,12 +171,17 @@ private:
     void EmitAt(double birthClock, int count);
     void Spawn(double birthClock);
     void RemoveDead(double now);
+    void RemoveAll();
     void UpdateViews();
     Vector3 Gravity() const;  // in simulation space
 
     std::vector<Launch> seeds;     // capacity main.maxParticles; [0, liveCount) live
     std::vector<Particle> views;
     int liveCount = 0;
+    // The first death among the live ones; -infinity when unknown. Lets the
+    // per-step (and the full-pool, per-emission) sweep for the dead skip the
+    // scan when nobody can have died yet.
+    double earliestDeath = -std::numeric_limits<double>::infinity();
     RandomGenerator rng;
     double clock = 0.0;     // simulation seconds since the component started
     double runStart = 0.0;  // clock at the current run's start
