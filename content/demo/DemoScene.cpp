@@ -33,23 +33,30 @@ GameObject* Shape(Scene& scene, PrimitiveType type, const char* name, const Vect
     return go;
 }
 
-// An army truck from primitives: cab, bed with a canvas cover, six wheels.
+// An army truck from primitives, facing +Z: chassis, cab, bed under a canvas
+// cover, six wheels. Every part hangs on the root so no part inherits
+// another's non-uniform scale.
 constexpr Color olive{0.33f, 0.37f, 0.20f, 1.0f};
 constexpr Color canvas{0.45f, 0.43f, 0.30f, 1.0f};
 constexpr Color tyre{0.08f, 0.08f, 0.08f, 1.0f};
 constexpr Color glass{0.35f, 0.45f, 0.55f, 1.0f};
-const std::array<ModelPart, 11> truckParts = {{
-    {"Chassis", PrimitiveType::Box, -1, {0, 0.8f, 0}, {0, 0, 0}, {2.2f, 0.35f, 6.0f}, olive},
-    {"Cab", PrimitiveType::Box, 0, {0, 1.3f, 2.1f}, {0, 0, 0}, {1.0f, 2.2f, 0.28f}, olive},
-    {"Windscreen", PrimitiveType::Box, 1, {0, 0.18f, 0.51f}, {0, 0, 0}, {0.85f, 0.3f, 0.05f}, glass},
-    {"Bed", PrimitiveType::Box, 0, {0, 1.0f, -0.9f}, {0, 0, 0}, {1.0f, 2.0f, 0.6f}, olive},
-    {"Cover", PrimitiveType::Cylinder, 3, {0, 0.9f, 0}, {90, 0, 0}, {0.95f, 0.5f, 0.6f}, canvas},
-    {"WheelFL", PrimitiveType::Cylinder, -1, {-1.15f, 0.5f, 2.0f}, {0, 0, 90}, {1.0f, 0.15f, 1.0f}, tyre},
-    {"WheelFR", PrimitiveType::Cylinder, -1, {1.15f, 0.5f, 2.0f}, {0, 0, 90}, {1.0f, 0.15f, 1.0f}, tyre},
-    {"WheelML", PrimitiveType::Cylinder, -1, {-1.15f, 0.5f, -1.0f}, {0, 0, 90}, {1.0f, 0.15f, 1.0f}, tyre},
-    {"WheelMR", PrimitiveType::Cylinder, -1, {1.15f, 0.5f, -1.0f}, {0, 0, 90}, {1.0f, 0.15f, 1.0f}, tyre},
-    {"WheelRL", PrimitiveType::Cylinder, -1, {-1.15f, 0.5f, -2.2f}, {0, 0, 90}, {1.0f, 0.15f, 1.0f}, tyre},
-    {"WheelRR", PrimitiveType::Cylinder, -1, {1.15f, 0.5f, -2.2f}, {0, 0, 90}, {1.0f, 0.15f, 1.0f}, tyre},
+constexpr Color lamp{1.0f, 0.9f, 0.6f, 1.0f};
+constexpr Vector3 wheelScale{1.0f, 0.2f, 1.0f};
+const std::array<ModelPart, 14> truckParts = {{
+    {"Chassis", PrimitiveType::Box, -1, {0, 0.8f, 0}, {0, 0, 0}, {2.0f, 0.3f, 6.0f}, olive},
+    {"Cab", PrimitiveType::Box, -1, {0, 1.75f, 2.1f}, {0, 0, 0}, {2.2f, 1.6f, 1.6f}, olive},
+    {"Windscreen", PrimitiveType::Box, -1, {0, 2.05f, 2.91f}, {0, 0, 0}, {1.9f, 0.6f, 0.04f}, glass},
+    {"Bumper", PrimitiveType::Box, -1, {0, 0.7f, 3.05f}, {0, 0, 0}, {2.2f, 0.25f, 0.15f}, tyre},
+    {"LampL", PrimitiveType::Sphere, -1, {-0.8f, 1.2f, 2.92f}, {0, 0, 0}, {0.22f, 0.22f, 0.1f}, lamp},
+    {"LampR", PrimitiveType::Sphere, -1, {0.8f, 1.2f, 2.92f}, {0, 0, 0}, {0.22f, 0.22f, 0.1f}, lamp},
+    {"Bed", PrimitiveType::Box, -1, {0, 1.25f, -0.9f}, {0, 0, 0}, {2.2f, 0.6f, 3.8f}, olive},
+    {"Cover", PrimitiveType::Cylinder, -1, {0, 1.6f, -0.9f}, {90, 0, 0}, {2.1f, 1.9f, 1.4f}, canvas},
+    {"WheelFL", PrimitiveType::Cylinder, -1, {-1.05f, 0.5f, 2.0f}, {0, 0, 90}, wheelScale, tyre},
+    {"WheelFR", PrimitiveType::Cylinder, -1, {1.05f, 0.5f, 2.0f}, {0, 0, 90}, wheelScale, tyre},
+    {"WheelML", PrimitiveType::Cylinder, -1, {-1.05f, 0.5f, -0.6f}, {0, 0, 90}, wheelScale, tyre},
+    {"WheelMR", PrimitiveType::Cylinder, -1, {1.05f, 0.5f, -0.6f}, {0, 0, 90}, wheelScale, tyre},
+    {"WheelRL", PrimitiveType::Cylinder, -1, {-1.05f, 0.5f, -2.0f}, {0, 0, 90}, wheelScale, tyre},
+    {"WheelRR", PrimitiveType::Cylinder, -1, {1.05f, 0.5f, -2.0f}, {0, 0, 90}, wheelScale, tyre},
 }};
 
 void AddBurst(Scene& scene) {
@@ -83,8 +90,8 @@ void BuildDemoScene(Scene& scene) {
 
     GameObject* cameraObject = scene.CreateGameObject("Main Camera");
     cameraObject->SetTag("MainCamera");
-    cameraObject->transform()->SetPosition({0.0f, 4.5f, -11.0f});
-    cameraObject->transform()->SetEulerAngles({16.0f, 0.0f, 0.0f});
+    cameraObject->transform()->SetPosition({0.0f, 3.5f, -9.0f});
+    cameraObject->transform()->SetEulerAngles({14.0f, 0.0f, 0.0f});
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->fieldOfView = 55.0f;
     camera->farClipPlane = 400.0f;
@@ -110,8 +117,8 @@ void BuildDemoScene(Scene& scene) {
     Shape(scene, PrimitiveType::Cone, "DemoCone", {4.0f, 0.5f, 0.0f}, Color(0.3f, 0.65f, 0.35f));
 
     GameObject* truck = BuildCompositeModel(scene, "DemoTruck", truckParts);
-    truck->transform()->SetPosition({-1.5f, 0.0f, 6.0f});
-    truck->transform()->SetEulerAngles({0.0f, 65.0f, 0.0f});
+    truck->transform()->SetPosition({-2.0f, 0.0f, 6.5f});
+    truck->transform()->SetEulerAngles({0.0f, 125.0f, 0.0f});
 
     GameObject* lampObject = scene.CreateGameObject("DemoLamp");
     lampObject->transform()->SetPosition({3.5f, 1.2f, 3.0f});

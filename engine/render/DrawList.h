@@ -44,6 +44,21 @@ struct BillboardRun {
     int count = 0;
 };
 
+// Consecutive items that the GL backend draws as one instanced call.
+inline bool SameInstanceRun(const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.material == b.material && a.subMesh == b.subMesh &&
+           a.receiveShadows == b.receiveShadows;
+}
+inline bool SameInstanceRun(const ShadowCaster& a, const ShadowCaster& b) {
+    return a.mesh == b.mesh && a.subMesh == b.subMesh;
+}
+template <typename T>
+int InstanceRunCount(const std::vector<T>& items) {
+    int runs = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) runs += i == 0 || !SameInstanceRun(items[i - 1], items[i]);
+    return runs;
+}
+
 // What one camera draws this frame. Reused frame after frame: Clear() keeps
 // the capacity, so the steady state allocates nothing.
 struct DrawList {

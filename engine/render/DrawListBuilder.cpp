@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PrimitiveMesh.h"
 #include "engine/render/BillboardCollector.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/RenderTexture.h"
@@ -107,11 +108,28 @@ void DrawListBuilder::SetUpShadows(const Camera& camera, RenderView& view) {
     view.shadowViewProjection = lightProjection * lightView;
     view.shadowStrength = Mathf::Clamp01(sun->shadowStrength);
     view.shadowBias = sun->shadowBias;
+    view.shadowDepthRange = backReach + radius - 0.1f;
+    view.shadowTexelSize = texel;
 }
+
+namespace {
+// Below this fraction of half the view height a round primitive is drawn with
+// its low-detail twin: about 3 % of the screen, where the facets cannot show.
+constexpr float lowDetailScreenFraction = 0.05f;
+
+const Mesh* DetailFor(const Mesh* mesh, const Bounds& box, float distance, float halfViewAt1m) {
+    if (box.extents.magnitude() >= lowDetailScreenFraction * halfViewAt1m * Mathf::Max(distance, 1e-3f)) return mesh;
+    const Mesh* low = PrimitiveMesh::LowDetailFor(mesh);
+    return low ? low : mesh;
+}
+}  // namespace
 
 void DrawListBuilder::GatherRenderers(const Camera& camera, const RenderView& view, int frame, DrawList& list) {
     const Frustum frustum(view.viewProjection);
     const Frustum shadowVolume(view.shadowViewProjection);
+    // Half the view height one metre away (orthographic: the fixed half height, at any distance).
+    const float halfViewAt1m =
+        camera.orthographic ? 0.0f : Mathf::Tan(Mathf::Clamp(camera.fieldOfView, 0.01f, 179.0f) * 0.5f * Mathf::Deg2Rad);
     for (MeshRenderer* renderer : RenderRegistry::renderers()) {
         const GameObject* go = renderer->gameObject();
         if (!camera.cullingMask.Contains(go->layer())) continue;
@@ -122,9 +140,11 @@ void DrawListBuilder::GatherRenderers(const Camera& camera, const RenderView& vi
         const Bounds box = renderer->bounds();
         const Matrix4x4* world = &renderer->transform()->localToWorldMatrix();
         const int subMeshes = Mathf::Max(1, mesh->subMeshCount());
+        const float distance = (box.center - view.cameraPosition).magnitude();
+        const Mesh* drawn = camera.orthographic ? mesh : DetailFor(mesh, box, distance, halfViewAt1m);
         if (view.shadowsEnabled && renderer->castShadows && shadowVolume.Intersects(box)) {
             for (int s = 0; s < subMeshes; ++s)
-                if (!renderer->MaterialFor(s).isTransparent()) list.shadowCasters.push_back({mesh, world, s});
+                if (!renderer->MaterialFor(s).isTransparent()) list.shadowCasters.push_back({drawn, world, s});
         }
         if (!frustum.Intersects(box)) {
             ++list.culledRenderers;
@@ -132,10 +152,9 @@ void DrawListBuilder::GatherRenderers(const Camera& camera, const RenderView& vi
         }
         ++list.visibleRenderers;
         renderer->MarkVisible(frame);
-        const float distance = (box.center - view.cameraPosition).magnitude();
         for (int s = 0; s < subMeshes; ++s) {
             const Material& material = renderer->MaterialFor(s);
-            DrawItem item{mesh, &material, world, s, distance, renderer->receiveShadows};
+            DrawItem item{drawn, &material, world, s, distance, renderer->receiveShadows};
             (material.isTransparent() ? list.transparent : list.opaque).push_back(item);
         }
     }
@@ -177,7 +196,12 @@ void DrawListBuilder::Sort(DrawList& list) {
         if (qa != qb) return qa < qb;
         if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
         if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
-        return a.mesh < b.mesh;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.receiveShadows < b.receiveShadows;
+    });
+    // Same-mesh casters side by side: the GL backend draws each run at once.
+    std::sort(list.shadowCasters.begin(), list.shadowCasters.end(), [](const ShadowCaster& a, const ShadowCaster& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh;
     });
     std::sort(list.transparent.begin(), list.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
         const int qa = a.material->effectiveRenderQueue(), qb = b.material->effectiveRenderQueue();

@@ -65,20 +65,63 @@ GLuint Link(const char* vertex, const char* fragment, const char* label) {
 // The cofactor matrix of the upper 3x3: the inverse transpose times the
 // determinant. Normals are renormalised in the shader, so only the sign of
 // the determinant matters (mirrored objects).
-std::array<float, 9> NormalMatrix(const Matrix4x4& m) {
+void NormalMatrix(const Matrix4x4& m, float* out) {
     const float a = m(0, 0), b = m(0, 1), c = m(0, 2);
     const float d = m(1, 0), e = m(1, 1), f = m(1, 2);
     const float g = m(2, 0), h = m(2, 1), i = m(2, 2);
     const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
     const float s = det < 0.0f ? -1.0f : 1.0f;
-    // Column-major: column k holds row k of the cofactor matrix transposed.
-    return {s * (e * i - f * h), s * (c * h - b * i), s * (b * f - c * e),
-            s * (f * g - d * i), s * (a * i - c * g), s * (c * d - a * f),
-            s * (d * h - e * g), s * (b * g - a * h), s * (a * e - b * d)};
+    // Column-major, column k = (C0k, C1k, C2k) of the cofactor matrix C.
+    const float cof[9] = {e * i - f * h, c * h - b * i, b * f - c * e, f * g - d * i, a * i - c * g,
+                        c * d - a * f, d * h - e * g, b * g - a * h, a * e - b * d};
+    for (int k = 0; k < 9; ++k) out[k] = s * cof[k];
+}
+
+// What the instanced attributes 4..10 read per drawn object.
+struct InstanceData {
+    float model[16];
+    float normal[9];
+};
+
+// Points attributes 4..10 of the bound vertex array at `first` in the bound
+// instance buffer (GL 3.3 has no base-instance draws).
+void BindInstanceAttributes(std::size_t first) {
+    const GLsizei stride = sizeof(InstanceData);
+    const std::size_t base = first * sizeof(InstanceData);
+    for (int column = 0; column < 4; ++column) {
+        const GLuint location = 4 + column;
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, model) + column * 4 * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+    }
+    for (int column = 0; column < 3; ++column) {
+        const GLuint location = 8 + column;
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + column * 3 * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+    }
+}
+
+Mesh::SubMesh RangeOf(const Mesh& mesh, int subMesh) {
+    return mesh.subMeshCount() > 0 ? mesh.GetSubMesh(subMesh)
+                                   : Mesh::SubMesh{0, static_cast<int>(mesh.triangles().size())};
+}
+
+void DrawRun(const Mesh& mesh, int subMesh, std::size_t first, int count, GLuint instances) {
+    // Fetch first: an upload binds the mesh's own buffers.
+    const GLuint vao = GlResources::Mesh(mesh).vao;
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    BindInstanceAttributes(first);
+    const Mesh::SubMesh sm = RangeOf(mesh, subMesh);
+    glDrawElementsInstanced(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.indexStart) * sizeof(int)), count);
 }
 
 struct SurfaceUniforms {
-    GLint model, normalMatrix, viewProjection, shadowMatrix, uvTransform;
+    GLint viewProjection, shadowMatrix, uvTransform;
     GLint mainTex, emissionMap, shadowMap, colour, emission, lit, receiveShadows;
     GLint ambient, toSun, sunColour, shadows, shadowStrength, shadowTexel, shadowBias;
     GLint pointCount, pointPositionRange, pointColour, cameraPosition, fogMode, fogColour, fogParams;
@@ -96,7 +139,9 @@ struct GlRenderer::Impl {
     bool ready = false;
     GLuint surface = 0, depth = 0, sky = 0, billboard = 0, sprite = 0;
     SurfaceUniforms su{};
-    GLint depthModelLight = -1;
+    GLint depthLightViewProjection = -1;
+    GLuint instanceVbo = 0;
+    std::vector<InstanceData> instanceScratch;
     GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1;
     GLint billboardViewProjection = -1, billboardTexture = -1, billboardUseTexture = -1;
     GLint spriteTargetSize = -1, spriteTexture = -1;
@@ -128,8 +173,17 @@ struct GlRenderer::Impl {
     void DrawSurfaces(const std::vector<DrawItem>& items, bool transparent, RenderStats& stats);
     void DrawSky(const fc::RenderView& view, RenderStats& stats);
     void DrawBillboards(const fc::RenderView& view, const DrawList& list, RenderStats& stats);
+    void UploadInstances();
     void Destroy();
 };
+
+void GlRenderer::Impl::UploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(instanceScratch.size() * sizeof(InstanceData));
+    // Orphan then fill: the driver need not wait for the previous pass's draws.
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceScratch.data());
+}
 
 GlRenderer::GlRenderer() : impl(std::make_unique<Impl>()) {
     impl->white.SetPixel(0, 0, Color::white);
@@ -160,8 +214,6 @@ bool GlRenderer::Initialise() {
     }
     const GLuint s = g.surface;
     SurfaceUniforms& u = g.su;
-    u.model = glGetUniformLocation(s, "uModel");
-    u.normalMatrix = glGetUniformLocation(s, "uNormalMatrix");
     u.viewProjection = glGetUniformLocation(s, "uViewProjection");
     u.shadowMatrix = glGetUniformLocation(s, "uShadowMatrix");
     u.uvTransform = glGetUniformLocation(s, "uUvTransform");
@@ -191,7 +243,8 @@ bool GlRenderer::Initialise() {
     glUniform1i(u.emissionMap, 1);
     glUniform1i(u.shadowMap, 2);
 
-    g.depthModelLight = glGetUniformLocation(g.depth, "uModelLight");
+    g.depthLightViewProjection = glGetUniformLocation(g.depth, "uLightViewProjection");
+    glGenBuffers(1, &g.instanceVbo);
     g.skyInverse = glGetUniformLocation(g.sky, "uInverseViewProjection");
     g.skyCamera = glGetUniformLocation(g.sky, "uCameraPosition");
     g.skyTop = glGetUniformLocation(g.sky, "uTop");
@@ -266,6 +319,7 @@ void GlRenderer::Impl::Destroy() {
     glDeleteBuffers(1, &billboardVbo);
     glDeleteVertexArrays(1, &spriteVao);
     glDeleteBuffers(1, &spriteVbo);
+    glDeleteBuffers(1, &instanceVbo);
     EnsureShadowMap(0);
     EnsureMsaa(0, 0, 0);
     // The white texture's record belongs to this context; free it now.
@@ -380,19 +434,18 @@ void GlRenderer::Impl::DrawShadowPass(const fc::RenderView& view, const DrawList
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(depth);
-    const Mesh* boundMesh = nullptr;
-    for (const ShadowCaster& caster : list.shadowCasters) {
-        const Matrix4x4 m = view.shadowViewProjection * *caster.localToWorld;
-        glUniformMatrix4fv(depthModelLight, 1, GL_FALSE, m.data());
-        if (caster.mesh != boundMesh) {
-            glBindVertexArray(GlResources::Mesh(*caster.mesh).vao);
-            boundMesh = caster.mesh;
-        }
-        const Mesh::SubMesh sm = caster.mesh->subMeshCount() > 0 ? caster.mesh->GetSubMesh(caster.subMesh)
-                                                                  : Mesh::SubMesh{0, static_cast<int>(caster.mesh->triangles().size())};
-        glDrawElements(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.indexStart) * sizeof(int)));
+    glUniformMatrix4fv(depthLightViewProjection, 1, GL_FALSE, view.shadowViewProjection.data());
+    const auto& casters = list.shadowCasters;
+    instanceScratch.resize(casters.size());
+    for (std::size_t i = 0; i < casters.size(); ++i)
+        std::copy_n(casters[i].localToWorld->data(), 16, instanceScratch[i].model);
+    UploadInstances();
+    for (std::size_t first = 0; first < casters.size();) {
+        std::size_t end = first + 1;
+        while (end < casters.size() && SameInstanceRun(casters[first], casters[end])) ++end;
+        DrawRun(*casters[first].mesh, casters[first].subMesh, first, static_cast<int>(end - first), instanceVbo);
         ++stats.drawCalls;
+        first = end;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -432,9 +485,9 @@ void GlRenderer::Impl::SetViewUniforms(const fc::RenderView& view) {
         glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, view.shadowViewProjection.data());
         glUniform1f(u.shadowStrength, view.shadowStrength);
         glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(shadowMapSize));
-        // The light's depth range is about 2 x 200 m plus the shadow sphere;
-        // turn the bias in metres into depth-buffer units.
-        glUniform1f(u.shadowBias, view.shadowBias / 600.0f);
+        // The bias in metres (plus a texel and a half, which a sample can be
+        // off by) in depth-buffer units.
+        glUniform1f(u.shadowBias, (view.shadowBias + 1.5f * view.shadowTexelSize) / view.shadowDepthRange);
     } else {
         glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, Matrix4x4::identity.data());
     }
@@ -460,10 +513,19 @@ void GlRenderer::Impl::DrawSurfaces(const std::vector<DrawItem>& items, bool tra
     glDepthMask(transparent ? GL_FALSE : GL_TRUE);
     if (transparent) glEnable(GL_BLEND);
     else glDisable(GL_BLEND);
+    instanceScratch.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Matrix4x4& world = *items[i].localToWorld;
+        std::copy_n(world.data(), 16, instanceScratch[i].model);
+        NormalMatrix(world, instanceScratch[i].normal);
+    }
+    UploadInstances();
     const Material* boundMaterial = nullptr;
-    const Mesh* boundMesh = nullptr;
     int receive = -1;
-    for (const DrawItem& item : items) {
+    for (std::size_t first = 0; first < items.size();) {
+        const DrawItem& item = items[first];
+        std::size_t end = first + 1;
+        while (end < items.size() && SameInstanceRun(item, items[end])) ++end;
         const Material& m = *item.material;
         if (&m != boundMaterial) {
             boundMaterial = &m;
@@ -483,20 +545,11 @@ void GlRenderer::Impl::DrawSurfaces(const std::vector<DrawItem>& items, bool tra
             receive = item.receiveShadows ? 1 : 0;
             glUniform1i(u.receiveShadows, receive);
         }
-        const Matrix4x4& world = *item.localToWorld;
-        glUniformMatrix4fv(u.model, 1, GL_FALSE, world.data());
-        const std::array<float, 9> normal = NormalMatrix(world);
-        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal.data());
-        if (item.mesh != boundMesh) {
-            glBindVertexArray(GlResources::Mesh(*item.mesh).vao);
-            boundMesh = item.mesh;
-        }
-        const Mesh::SubMesh sm = item.mesh->subMeshCount() > 0 ? item.mesh->GetSubMesh(item.subMesh)
-                                                               : Mesh::SubMesh{0, static_cast<int>(item.mesh->triangles().size())};
-        glDrawElements(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.indexStart) * sizeof(int)));
+        const int count = static_cast<int>(end - first);
+        DrawRun(*item.mesh, item.subMesh, first, count, instanceVbo);
         ++stats.drawCalls;
-        stats.triangles += sm.indexCount / 3;
+        stats.triangles += RangeOf(*item.mesh, item.subMesh).indexCount / 3 * count;
+        first = end;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

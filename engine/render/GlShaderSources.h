@@ -9,8 +9,9 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColour;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// Per instance: object to world, and its normal matrix.
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform vec4 uUvTransform;  // xy scale, zw offset
@@ -20,9 +21,9 @@ out vec2 vUv;
 out vec4 vColour;
 out vec4 vShadow;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vColour = aColour;
     vShadow = uShadowMatrix * world;
@@ -102,8 +103,9 @@ void main() {
 
     static constexpr const char* depthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModelLight;
-void main() { gl_Position = uModelLight * vec4(aPosition, 1.0); }
+layout(location = 4) in mat4 aModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0); }
 )";
 
     static constexpr const char* depthFragment = R"(#version 330 core

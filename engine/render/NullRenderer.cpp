@@ -12,10 +12,11 @@ void NullRenderer::BeginFrame(int, int) {
 
 void NullRenderer::RenderView(const fc::RenderView& view, const DrawList& list) {
     CountView(view, list);
-    // The calls the GL backend makes for the same list: one per item, one per
-    // billboard run, one per shadow caster, plus the sky.
-    frameStats.drawCalls += static_cast<int>(list.opaque.size() + list.transparent.size() + list.billboardRuns.size());
-    if (view.shadowsEnabled) frameStats.drawCalls += static_cast<int>(list.shadowCasters.size());
+    // The calls the GL backend makes for the same list: one per instanced run
+    // of items and of shadow casters, one per billboard run, plus the sky.
+    frameStats.drawCalls += InstanceRunCount(list.opaque) + InstanceRunCount(list.transparent) +
+                            static_cast<int>(list.billboardRuns.size());
+    if (view.shadowsEnabled) frameStats.drawCalls += InstanceRunCount(list.shadowCasters);
     if (view.clearFlags == CameraClearFlags::Skybox) ++frameStats.drawCalls;
     for (const DrawItem& item : list.opaque) frameStats.triangles += item.mesh->triangleCount();
     for (const DrawItem& item : list.transparent) frameStats.triangles += item.mesh->triangleCount();

@@ -45,14 +45,14 @@ public:
         return mesh;
     }
 
+    int segments = 20;  // around the axis
+    int rings = 14;     // pole to pole (even: the capsule splits them)
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;
     std::vector<Vector2> uvs;
     std::vector<int> indices;
 };
 
-constexpr int kSegments = 24;  // around the axis
-constexpr int kRings = 16;     // pole to pole
 
 void AddBox(MeshBuilder& m) {
     const std::array<Vector3, 6> normals = {Vector3::right, Vector3::left, Vector3::up,
@@ -74,17 +74,17 @@ void AddBox(MeshBuilder& m) {
 // normalY (0 for a cylinder wall).
 int AddRing(MeshBuilder& m, float y, float r, const Vector3& centre, float v, float normalY) {
     const int first = static_cast<int>(m.positions.size());
-    for (int i = 0; i <= kSegments; ++i) {
-        const float a = 2.0f * Mathf::PI * i / kSegments;
+    for (int i = 0; i <= m.segments; ++i) {
+        const float a = 2.0f * Mathf::PI * i / m.segments;
         const Vector3 dir(Mathf::Cos(a), 0.0f, Mathf::Sin(a));
         const Vector3 n = (dir + Vector3(0.0f, normalY, 0.0f)).normalized();
-        m.Vertex(centre + dir * r + Vector3(0.0f, y, 0.0f), n, {float(i) / kSegments, v});
+        m.Vertex(centre + dir * r + Vector3(0.0f, y, 0.0f), n, {float(i) / m.segments, v});
     }
     return first;
 }
 
 void JoinRings(MeshBuilder& m, int lower, int upper) {
-    for (int i = 0; i < kSegments; ++i) {
+    for (int i = 0; i < m.segments; ++i) {
         m.SmoothTriangle(lower + i, upper + i, upper + i + 1);
         m.SmoothTriangle(lower + i, upper + i + 1, lower + i + 1);
     }
@@ -94,12 +94,12 @@ void AddCap(MeshBuilder& m, float y, float r, bool up) {
     const Vector3 n = up ? Vector3::up : Vector3::down;
     const int centre = m.Vertex({0.0f, y, 0.0f}, n, {0.5f, 0.5f});
     const int first = static_cast<int>(m.positions.size());
-    for (int i = 0; i <= kSegments; ++i) {
-        const float a = 2.0f * Mathf::PI * i / kSegments;
+    for (int i = 0; i <= m.segments; ++i) {
+        const float a = 2.0f * Mathf::PI * i / m.segments;
         const float c = Mathf::Cos(a), s = Mathf::Sin(a);
         m.Vertex({c * r, y, s * r}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * s});
     }
-    for (int i = 0; i < kSegments; ++i) m.Triangle(centre, first + i, first + i + 1, n);
+    for (int i = 0; i < m.segments; ++i) m.Triangle(centre, first + i, first + i + 1, n);
 }
 
 // Rings of a sphere of radius r around centre, for latitudes from lat0 to lat1
@@ -116,18 +116,18 @@ void AddSphereBand(MeshBuilder& m, const Vector3& centre, float r, float lat0, f
         const float ringRadius = r * cosLat;
         const float y = r * Mathf::Sin(lat);
         const int first = static_cast<int>(m.positions.size());
-        for (int i = 0; i <= kSegments; ++i) {
-            const float a = 2.0f * Mathf::PI * i / kSegments;
+        for (int i = 0; i <= m.segments; ++i) {
+            const float a = 2.0f * Mathf::PI * i / m.segments;
             const Vector3 n(cosLat * Mathf::Cos(a), Mathf::Sin(lat), cosLat * Mathf::Sin(a));
             m.Vertex(centre + Vector3(Mathf::Cos(a) * ringRadius, y, Mathf::Sin(a) * ringRadius), n,
-                     {float(i) / kSegments, v0 + (v1 - v0) * t});
+                     {float(i) / m.segments, v0 + (v1 - v0) * t});
         }
         if (previous >= 0) JoinRings(m, previous, first);
         previous = first;
     }
 }
 
-void AddSphere(MeshBuilder& m) { AddSphereBand(m, Vector3::zero, 0.5f, -Mathf::PI / 2, Mathf::PI / 2, kRings, 0, 1); }
+void AddSphere(MeshBuilder& m) { AddSphereBand(m, Vector3::zero, 0.5f, -Mathf::PI / 2, Mathf::PI / 2, m.rings, 0, 1); }
 
 void AddCylinder(MeshBuilder& m) {
     const int lower = AddRing(m, -1.0f, 0.5f, Vector3::zero, 0.0f, 0.0f);
@@ -138,22 +138,22 @@ void AddCylinder(MeshBuilder& m) {
 }
 
 void AddCapsule(MeshBuilder& m) {
-    AddSphereBand(m, {0.0f, -0.5f, 0.0f}, 0.5f, -Mathf::PI / 2, 0.0f, kRings / 2, 0.0f, 0.25f);
+    AddSphereBand(m, {0.0f, -0.5f, 0.0f}, 0.5f, -Mathf::PI / 2, 0.0f, m.rings / 2, 0.0f, 0.25f);
     const int lower = AddRing(m, -0.5f, 0.5f, Vector3::zero, 0.25f, 0.0f);
     const int upper = AddRing(m, 0.5f, 0.5f, Vector3::zero, 0.75f, 0.0f);
     JoinRings(m, lower, upper);
-    AddSphereBand(m, {0.0f, 0.5f, 0.0f}, 0.5f, 0.0f, Mathf::PI / 2, kRings / 2, 0.75f, 1.0f);
+    AddSphereBand(m, {0.0f, 0.5f, 0.0f}, 0.5f, 0.0f, Mathf::PI / 2, m.rings / 2, 0.75f, 1.0f);
 }
 
 void AddCone(MeshBuilder& m) {
     // Side normals lean up by the slope: radius 0.5 over height 1.
     const float normalY = 0.5f;
     const int base = AddRing(m, -0.5f, 0.5f, Vector3::zero, 0.0f, normalY);
-    for (int i = 0; i < kSegments; ++i) {
+    for (int i = 0; i < m.segments; ++i) {
         // One apex vertex per segment so each face keeps its own normal there.
-        const float a = 2.0f * Mathf::PI * (i + 0.5f) / kSegments;
+        const float a = 2.0f * Mathf::PI * (i + 0.5f) / m.segments;
         const Vector3 n = Vector3(Mathf::Cos(a), normalY, Mathf::Sin(a)).normalized();
-        const int apex = m.Vertex({0.0f, 0.5f, 0.0f}, n, {(i + 0.5f) / kSegments, 1.0f});
+        const int apex = m.Vertex({0.0f, 0.5f, 0.0f}, n, {(i + 0.5f) / m.segments, 1.0f});
         m.Triangle(base + i, apex, base + i + 1, n);
     }
     AddCap(m, -0.5f, 0.5f, false);
@@ -195,8 +195,12 @@ const char* PrimitiveMesh::Name(PrimitiveType type) {
     return "Primitive";
 }
 
-std::unique_ptr<Mesh> PrimitiveMesh::Build(PrimitiveType type) {
+std::unique_ptr<Mesh> PrimitiveMesh::Build(PrimitiveType type, Detail detail) {
     MeshBuilder m;
+    if (detail == Detail::Low) {
+        m.segments = 8;
+        m.rings = 6;
+    }
     switch (type) {
         case PrimitiveType::Box: AddBox(m); break;
         case PrimitiveType::Sphere: AddSphere(m); break;
@@ -206,14 +210,37 @@ std::unique_ptr<Mesh> PrimitiveMesh::Build(PrimitiveType type) {
         case PrimitiveType::Quad: AddQuad(m); break;
         case PrimitiveType::Cone: AddCone(m); break;
     }
-    return m.Finish(Name(type));
+    auto mesh = m.Finish(Name(type));
+    if (detail == Detail::Low) mesh->name += " (Low)";
+    return mesh;
 }
 
-std::shared_ptr<Mesh> PrimitiveMesh::Get(PrimitiveType type) {
-    static std::array<std::shared_ptr<Mesh>, 7> cache;
-    auto& slot = cache[static_cast<int>(type)];
-    if (!slot) slot = Build(type);
+namespace {
+constexpr int kTypes = 7;
+std::array<std::shared_ptr<Mesh>, kTypes>& Cache(PrimitiveMesh::Detail detail) {
+    static std::array<std::shared_ptr<Mesh>, kTypes> full, low;
+    return detail == PrimitiveMesh::Detail::Low ? low : full;
+}
+}  // namespace
+
+std::shared_ptr<Mesh> PrimitiveMesh::Get(PrimitiveType type, Detail detail) {
+    auto& slot = Cache(detail)[static_cast<int>(type)];
+    if (!slot) slot = Build(type, detail);
     return slot;
+}
+
+const Mesh* PrimitiveMesh::LowDetailFor(const Mesh* mesh) {
+    if (!mesh) return nullptr;
+    auto& full = Cache(Detail::Full);
+    for (int i = 0; i < kTypes; ++i) {
+        // Boxes, planes and quads have no fewer-triangle version worth drawing.
+        const auto type = static_cast<PrimitiveType>(i);
+        if (full[i].get() != mesh || type == PrimitiveType::Box || type == PrimitiveType::Plane ||
+            type == PrimitiveType::Quad)
+            continue;
+        return Get(type, Detail::Low).get();
+    }
+    return nullptr;
 }
 
 }  // namespace fc

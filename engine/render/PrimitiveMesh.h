@@ -20,7 +20,11 @@ enum class PrimitiveType { Box, Sphere, Cylinder, Capsule, Plane, Quad, Cone };
 // - Cone: base diameter 1 at y -0.5, apex at y 0.5.
 class PrimitiveMesh {
 public:
-    static std::shared_ptr<Mesh> Get(PrimitiveType type);
+    // Full for close up; Low (about a fifth of the triangles) for the renderer
+    // to draw instead when a shared round primitive is small on screen.
+    enum class Detail { Full, Low };
+
+    static std::shared_ptr<Mesh> Get(PrimitiveType type, Detail detail = Detail::Full);
     static std::shared_ptr<Mesh> Box() { return Get(PrimitiveType::Box); }
     static std::shared_ptr<Mesh> Sphere() { return Get(PrimitiveType::Sphere); }
     static std::shared_ptr<Mesh> Cylinder() { return Get(PrimitiveType::Cylinder); }
@@ -31,7 +35,10 @@ public:
 
     static const char* Name(PrimitiveType type);
     // A fresh, unshared instance (for tests and editable copies).
-    static std::unique_ptr<Mesh> Build(PrimitiveType type);
+    static std::unique_ptr<Mesh> Build(PrimitiveType type, Detail detail = Detail::Full);
+    // The low-detail twin of a shared full-detail round primitive, else null
+    // (any other mesh, copies included, is drawn as it is).
+    static const Mesh* LowDetailFor(const Mesh* mesh);
 };
 
 }  // namespace fc

@@ -55,7 +55,9 @@ struct RenderView {
     int shadowResolution = 0;
     Matrix4x4 shadowViewProjection;  // world -> the sun's clip space
     float shadowStrength = 1.0f;
-    float shadowBias = 0.05f;
+    float shadowBias = 0.05f;       // world units
+    float shadowDepthRange = 1.0f;  // metres covered by the shadow map's depth
+    float shadowTexelSize = 0.0f;   // metres covered by one shadow texel
 
     bool fog = false;
     FogMode fogMode = FogMode::ExponentialSquared;

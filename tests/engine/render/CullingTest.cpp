@@ -34,7 +34,7 @@ TEST_F(CullingTest, CountsBoxesInsideAndOutsideTheView) {
     EXPECT_EQ(s.consideredRenderers, 8);
     EXPECT_EQ(s.visibleRenderers, 5);
     EXPECT_EQ(s.culledRenderers, 3);
-    EXPECT_EQ(s.drawCalls, 5 + 1);  // five boxes and the sky
+    EXPECT_EQ(s.drawCalls, 1 + 1);  // the five boxes share mesh and material: one instanced call, and the sky
     EXPECT_TRUE(ahead[0]->GetComponent<MeshRenderer>()->isVisible());
     EXPECT_FALSE(behind->GetComponent<MeshRenderer>()->isVisible());
 }
