@@ -3,6 +3,8 @@
 #include "engine/core/AllocationStats.h"
 #include "engine/core/Layers.h"
 #include "engine/render/DrawListBuilder.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/PrimitiveMesh.h"
 
 namespace fc::test {
 namespace {
@@ -103,6 +105,33 @@ TEST_F(CullingTest, OpaquesAreGroupedByMaterialAndTransparentsDrawFarToNear) {
     ASSERT_EQ(list.transparent.size(), 3u);
     EXPECT_GE(list.transparent[0].distance, list.transparent[1].distance);
     EXPECT_GE(list.transparent[1].distance, list.transparent[2].distance);
+}
+
+TEST_F(CullingTest, SmallRoundPrimitivesDrawTheirLowDetailTwin) {
+    GameObject* near = CreatePrimitive(scene(), PrimitiveType::Sphere, "Near");
+    near->transform()->SetPosition({0, 0, 5});
+    GameObject* far = CreatePrimitive(scene(), PrimitiveType::Sphere, "Far");
+    far->transform()->SetPosition({0, 0, 200});
+    GameObject* farBox = MakeBox("FarBox", {1, 0, 200});
+    GameObject* farCopy = CreatePrimitive(scene(), PrimitiveType::Sphere, "FarCopy");
+    farCopy->transform()->SetPosition({-1, 0, 200});
+    const Mesh* copy = farCopy->GetComponent<MeshFilter>()->mesh();  // an edited mesh is never swapped
+    RenderView view;
+    DrawList list;
+    DrawListBuilder::Build(*camera, nullptr, 1, view, list);
+    ASSERT_EQ(list.opaque.size(), 4u);
+    auto drawnFor = [&](const Matrix4x4& world) {
+        for (const DrawItem& item : list.opaque)
+            if (item.localToWorld == &world) return item.mesh;
+        return static_cast<const Mesh*>(nullptr);
+    };
+    const Mesh* full = PrimitiveMesh::Sphere().get();
+    const Mesh* low = PrimitiveMesh::Get(PrimitiveType::Sphere, PrimitiveMesh::Detail::Low).get();
+    EXPECT_LT(low->triangleCount() * 3, full->triangleCount());
+    EXPECT_EQ(drawnFor(near->transform()->localToWorldMatrix()), full);
+    EXPECT_EQ(drawnFor(far->transform()->localToWorldMatrix()), low);
+    EXPECT_EQ(drawnFor(farBox->transform()->localToWorldMatrix()), PrimitiveMesh::Box().get());
+    EXPECT_EQ(drawnFor(farCopy->transform()->localToWorldMatrix()), copy);
 }
 
 TEST_F(CullingTest, OnlyTheNearestEightPointLightsInViewAreUsed) {
