@@ -33,7 +33,7 @@ void AnimationSystem::OnSceneUnloading(Scene& scene) {
     // The scene's objects are about to go: a director stopping on the way out
     // must not switch its activation targets back on.
     for (PlayableDirector* d : directors) {
-        if (d && d->gameObject()->scene() == &scene) d->ForgetPrePlayState();
+        if (d && d->gameObject()->scene() == &scene) d->PrepareForUnload();
     }
 }
 

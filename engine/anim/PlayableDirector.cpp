@@ -91,6 +91,8 @@ void PlayableDirector::Stop() {
     RestorePrePlayState();
     ResetAppliedClips();
     currentTime = std::isfinite(initialTime) ? std::max(0.0, initialTime) : 0.0;
+    const Engine* engine = Engine::Current();
+    if (unloading || (engine && engine->isShuttingDown())) return;
     stopped.Invoke(*this);
 }
 
@@ -121,7 +123,10 @@ void PlayableDirector::SetSpeed(float value) {
     playSpeed = value;
 }
 
-void PlayableDirector::ForgetPrePlayState() { prePlay.clear(); }
+void PlayableDirector::PrepareForUnload() {
+    unloading = true;
+    prePlay.clear();
+}
 
 // ---- playing ----
 
@@ -259,7 +264,7 @@ void PlayableDirector::CapturePrePlayState() {
 
 void PlayableDirector::RestorePrePlayState() {
     Engine* engine = Engine::Current();
-    if (!asset || (engine && engine->isShuttingDown())) {
+    if (!asset || unloading || (engine && engine->isShuttingDown())) {
         prePlay.clear();
         return;
     }

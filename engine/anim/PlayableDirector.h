@@ -43,7 +43,8 @@ public:
     // Where Play starts from a stop, in seconds.
     double initialTime = 0.0;
 
-    // Raised on Play and Resume, on Pause, and on Stop (the end included).
+    // Raised on Play and Resume, on Pause, and on Stop (the end included); not
+    // while the scene unloads or the engine shuts down.
     Event<PlayableDirector&> played;
     Event<PlayableDirector&> paused;
     Event<PlayableDirector&> stopped;
@@ -76,8 +77,9 @@ public:
     // calls it each frame (unless timeUpdateMode is Manual).
     void Advance(float deltaTime);
 
-    // The director's scene is unloading: Stop must not touch the other objects.
-    void ForgetPrePlayState();
+    // Its scene is unloading: the stop on the way out touches no other object
+    // and raises no event (their listeners may already be gone).
+    void PrepareForUnload();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -120,6 +122,7 @@ private:
     std::vector<int> appliedClips;      // per animation track, the clip last started (-1 none)
     std::vector<PrePlay> prePlay;       // per activation track
     bool loggedNoAsset = false;
+    bool unloading = false;
     AnimationSystem* system = nullptr;
 };
 

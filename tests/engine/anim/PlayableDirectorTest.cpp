@@ -1,4 +1,5 @@
 #include "engine/anim/PlayableDirector.h"
+#include "engine/core/SceneManager.h"
 #include "tests/engine/anim/AnimTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -415,6 +416,50 @@ TEST_F(DirectorTest, AnimationTrackStartsStatesAtTheirClipsAndOnJumps) {
     director->SetTime(1.5);  // back into the march, 1 s in
     EXPECT_TRUE(recruit->GetCurrentAnimatorStateInfo(0).IsName("March"));
     EXPECT_NEAR(recruit->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-4f);
+}
+
+// ---- scene changes ----
+
+int stopsHeardInUnload = 0;
+
+// Listens to a director's end, as the cutscene handler does.
+class EndListener : public Behaviour {
+public:
+    PlayableDirector* director = nullptr;
+    int heard = 0;
+    void Start() override {
+        director->stopped.AddListener([this](PlayableDirector&) {
+            ++heard;
+            ++stopsHeardInUnload;
+        });
+    }
+};
+
+TEST_F(AnimTest, UnloadingTheSceneStopsItsDirectorsQuietly) {
+    stopsHeardInUnload = 0;
+    GameObject* keptCamera = nullptr;
+    SceneManager::RegisterScene("Campaign", [&](Scene& scene) {
+        // Created first, so destroyed before the director on unload.
+        EndListener* listener = scene.CreateGameObject("Handler")->AddComponent<EndListener>();
+        keptCamera = scene.CreateGameObject("PersistentCamera");
+        Object::DontDestroyOnLoad(keptCamera);
+        keptCamera->SetActive(false);
+        auto intro = TimelineAsset::Create("Intro");
+        intro->SetDuration(10.0);
+        intro->AddActivationTrack(keptCamera).AddClip(0.0, 10.0);
+        PlayableDirector* director = scene.CreateGameObject("Intro")->AddComponent<PlayableDirector>();
+        director->SetPlayableAsset(intro);
+        listener->director = director;
+    });
+    SceneManager::RegisterScene("MainMenu", [](Scene& scene) { scene.CreateGameObject("Menu"); });
+    SceneManager::LoadScene("Campaign");
+    Frames(3);
+    ASSERT_NE(keptCamera, nullptr);
+    ASSERT_TRUE(keptCamera->activeSelf());
+    SceneManager::LoadScene("MainMenu");
+    Frames(2);
+    EXPECT_EQ(stopsHeardInUnload, 0);
+    EXPECT_TRUE(keptCamera->activeSelf()) << "an unloading director leaves other objects alone";
 }
 
 // ---- bad input ----
