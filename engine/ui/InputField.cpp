@@ -75,7 +75,8 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
     EventSystem* es = ExistingEventSystem();
     if (es && es->currentSelectedGameObject() == gameObject()) es->SetSelectedGameObject(nullptr);
-    else OnDeselect();
+    // An object being switched off gets no deselect event, so end the edit here too (once).
+    OnDeselect();
 }
 
 bool InputField::caretVisible() const {
@@ -97,8 +98,9 @@ void InputField::Update() {
         return;
     }
     const std::string& typed = Input::inputString();
-    std::string next = content;
     bool ended = Input::GetKeyDown(KeyCode::Escape);
+    if (typed.empty() && !ended) return;  // the usual frame: nothing to copy
+    std::string next = content;
     for (std::size_t i = 0; i < typed.size() && !ended;) {
         const std::size_t start = i;
         const char32_t cp = Utf8::Next(typed, i);

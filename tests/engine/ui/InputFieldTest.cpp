@@ -188,5 +188,17 @@ TEST_F(InputFieldTest, NotInteractableFieldCannotBeFocused) {
     EXPECT_EQ(ends, (std::vector<std::string>{"A"}));
 }
 
+TEST_F(InputFieldTest, SwitchingThePanelOffMidEditEndsTheEdit) {
+    Focus();
+    Type("Max");
+    canvas->SetActive(false);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(ends, (std::vector<std::string>{"Max"}));
+    EXPECT_EQ(events().currentSelectedGameObject(), nullptr);
+    canvas->SetActive(true);
+    Type("ignored");
+    EXPECT_EQ(field->text(), "Max");
+}
+
 }  // namespace
 }  // namespace fc::test

@@ -169,5 +169,13 @@ TEST_F(RectTransformTest, ScreenResizeRelaysTheTree) {
     ExpectRect(rt->screenRect(), {700, 0, 100, 100});
 }
 
+TEST_F(RectTransformTest, CanvasOnAPlainObjectGetsARectTransform) {
+    GameObject* go = GameObject::Create("HUD");
+    go->AddComponent<Canvas>();
+    ASSERT_NE(Rt(go), nullptr);
+    RectTransform* child = Rt(MakeBox("Badge", go, 10, 20, 30, 40));
+    ExpectRect(child->screenRect(), {10, 20, 30, 40});
+}
+
 }  // namespace
 }  // namespace fc::test
