@@ -25,7 +25,9 @@ struct ContactPoint {
 // Valid only during the call (the contacts live in the physics world's buffers).
 struct Collision {
     Collider* collider = nullptr;      // the other collider
-    GameObject* gameObject = nullptr;  // its game object
+    // The other's body object when it has one (a compound reads as one thing),
+    // else the collider's own object; `transform` is that object's.
+    GameObject* gameObject = nullptr;
     Transform* transform = nullptr;
     Rigidbody* rigidbody = nullptr;    // the other's body, or null for a static collider
     // Velocity of the other side relative to this one at the start of the

@@ -724,10 +724,9 @@ void PhysicsWorldImpl::Step(float dt) {
         Log::Warning("PhysicsWorld: a step was asked for from inside a contact callback; ignored");
         return;
     }
-    lastDt = dt;
     Flush();
+    SyncBodies(dt);  // first: triggers riding on bodies are placed from them
     SyncOwnObjects();
-    SyncBodies(dt);
     bullet.Step(dt);
     WriteBack();
     tracker.BeginStep();
@@ -750,6 +749,7 @@ void PhysicsWorldImpl::SyncOwnObjects() {
         Vector3 position;
         Quaternion rotation;
         transform->GetPositionAndRotation(position, rotation);
+        if (slot.body >= 0) RidingPose(slot, position, rotation);
         if (Moved(position, slot.placedPosition) || Turned(rotation, slot.placedRotation)) {
             slot.object->setWorldTransform(OwnObjectFrame(slot, position, rotation));
             slot.placedPosition = position;
@@ -759,6 +759,22 @@ void PhysicsWorldImpl::SyncOwnObjects() {
         }
         if (Moved(transform->lossyScale(), slot.placedScale)) ColliderChanged(ColliderIdOf(index));
     }
+}
+
+void PhysicsWorldImpl::RidingPose(const ColliderSlot& slot, Vector3& position, Quaternion& rotation) const {
+    // An interpolated body's transform lags its simulation by up to a step; a
+    // trigger riding on it is placed from the body itself, at the same offset.
+    const BodySlot& b = *bodies[slot.body];
+    if (!b.inWorld) return;
+    Vector3 bodyPosition;
+    Quaternion bodyRotation;
+    b.rigidbody->transform()->GetPositionAndRotation(bodyPosition, bodyRotation);
+    const btTransform relative = btTransform(ToBt(bodyRotation), ToBt(bodyPosition)).inverse() *
+                                 btTransform(ToBt(rotation), ToBt(position));
+    const btTransform pose = b.body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -b.comOffset);
+    const btTransform world = pose * relative;
+    position = FromBt(world.getOrigin());
+    rotation = FromBt(world.getRotation());
 }
 
 void PhysicsWorldImpl::SyncBodies(float dt) {

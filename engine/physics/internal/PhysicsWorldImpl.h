@@ -188,6 +188,7 @@ private:
 
     // Step parts.
     void SyncOwnObjects();
+    void RidingPose(const ColliderSlot& slot, Vector3& position, Quaternion& rotation) const;
     void SyncBodies(float dt);
     void SyncBodyChildren(int index);
     void WriteBack();
@@ -213,7 +214,6 @@ private:
     std::vector<int> ownObjects;  // collider slots with their own Bullet object
     std::vector<int> dirtyColliders;
     std::vector<int> dirtyBodies;
-    std::vector<ContactEvent> events;       // this step's, copied so callbacks may step queries
     std::vector<ContactPoint> contactScratch;
     mutable std::vector<QueryHit> queryHits;
     mutable std::vector<std::uint32_t> queryIds;
@@ -222,7 +222,6 @@ private:
     // point at them until its body is rebuilt.
     std::vector<BuiltShape> retiredShapes;
     btEmptyShape emptyShape;
-    float lastDt = 0.02f;
     bool dispatching = false;
 };
 

@@ -1,5 +1,6 @@
 #include "PhysicsTestSupport.h"
 
+#include "engine/core/AllocationStats.h"
 #include "engine/core/Ref.h"
 
 #include <algorithm>
@@ -104,6 +105,69 @@ TEST_F(ContactCallbackTest, ACompoundChildReportsToItsOwnObjectAndToTheBody) {
                              "Ground:CollisionEnter:Truck"}) {
         EXPECT_NE(std::find(journal.begin(), journal.end(), line), journal.end()) << line;
     }
+}
+
+TEST_F(ContactCallbackTest, ATriggerRidingAnInterpolatedBodyIsWhereTheBodyIs) {
+    // The transform of an interpolated body lags up to a step (0.4 m here)
+    // behind the simulation; its trigger must not.
+    BoxCollider* gate = StaticBox("Gate", Vector3(10, 0, 0), Vector3(0.1f, 4, 4));
+    GameObject* missile = Object("Missile", Vector3::zero);
+    missile->AddComponent<SphereCollider>()->SetRadius(0.1f);
+    auto* body = missile->AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetInterpolation(RigidbodyInterpolation::Interpolate);
+    body->SetVelocity(Vector3(20, 0, 0));
+    GameObject* fuse = GameObject::Create("Fuse", missile);
+    auto* fuseSphere = fuse->AddComponent<SphereCollider>();
+    fuseSphere->SetRadius(0.5f);
+    fuseSphere->SetIsTrigger(true);
+    ContactRecorder* onGate = Record(gate->gameObject());
+    float bodyAtEnter = -1;
+    onGate->onContact = [&](const std::string& what) {
+        if (what == "TriggerEnter" && bodyAtEnter < 0) bodyAtEnter = body->position().x;
+    };
+    Frames(30);
+    // Steps of 0.4 m: the fuse first overlaps the gate from x = 9.6, reported after that step (10.0).
+    EXPECT_NEAR(bodyAtEnter, 10.0f, 0.01f);
+}
+
+// Counts callbacks without allocating (the journal would).
+class Tally : public Behaviour {
+public:
+    int stays = 0;
+    float lastNormalY = 0;
+    void OnCollisionStay(const Collision& c) override {
+        ++stays;
+        lastNormalY = c.GetContact(0).normal.y;
+    }
+    void OnTriggerStay(Collider&) override { ++stays; }
+};
+
+TEST_F(ContactCallbackTest, SteadyContactsWithListenersAllocateNothingPerStep) {
+    StaticBox("Ground", Vector3(0, -0.5f, 0), Vector3(40, 1, 40));
+    BoxCollider* zone = StaticBox("Zone", Vector3(0, 1, 0), Vector3(40, 2, 40));
+    zone->SetIsTrigger(true);
+    std::vector<Tally*> tallies;
+    for (int i = 0; i < 20; ++i) {
+        Rigidbody* body = i % 2 ? DynamicSphere("Ball", Vector3(-10.0f + i, 0.5f, 0), 0.5f)
+                                : DynamicBox("Crate", Vector3(-10.0f + i, 0.5f, 3), Vector3::one);
+        tallies.push_back(body->gameObject()->AddComponent<Tally>());
+    }
+    // A kinematic body sweeping through keeps contacts changing (and bodies awake).
+    GameObject* sweeper = Object("Sweeper", Vector3(-15, 0.5f, -3));
+    sweeper->AddComponent<BoxCollider>()->SetSize(Vector3(1, 1, 1));
+    sweeper->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    for (int i = 0; i < 50; ++i) World().Step(fixedStep);
+
+    AllocationStats::Enable();
+    const auto before = AllocationStats::allocations();
+    for (int i = 0; i < 100; ++i) {
+        sweeper->transform()->SetPosition(Vector3(-15.0f + 0.3f * i, 0.5f, -3));
+        World().Step(fixedStep);
+    }
+    EXPECT_EQ(AllocationStats::allocations(), before);
+    EXPECT_GT(tallies[0]->stays, 100) << "the measured steps did report contacts";
+    EXPECT_GT(tallies[1]->lastNormalY, 0.9f);
 }
 
 // ---- which pairs report ----

@@ -273,6 +273,16 @@ TEST_F(RigidbodyTest, RemovingTheRigidbodyLeavesAStaticCollider) {
     EXPECT_EQ(hit.rigidbody, nullptr);
 }
 
+TEST_F(RigidbodyTest, AddingARigidbodyToAStaticColliderMakesItFall) {
+    SphereCollider* rock = StaticSphere("Rock", Vector3(0, 5, 0), 0.5f);
+    Frames(5);
+    EXPECT_NEAR(rock->transform()->position().y, 5, 1e-6f);
+    Rigidbody* body = rock->gameObject()->AddComponent<Rigidbody>();
+    Frames(10);
+    EXPECT_LT(rock->transform()->position().y, 4.9f);
+    EXPECT_EQ(rock->attachedRigidbody(), body);
+}
+
 TEST_F(RigidbodyTest, InterpolationShowsAPoseBetweenTheLastTwoSteps) {
     Rigidbody* ball = DynamicSphere("Ball", Vector3(0, 10, 0), 0.5f);
     ball->SetUseGravity(false);
