@@ -87,7 +87,14 @@ bool InputField::caretVisible() const {
 }
 
 void InputField::OnDisable() {
-    if (focused) DeactivateInputField();
+    if (focused && isDestroying()) {
+        // Torn down with its scene: the listeners may be going too, so no onEndEdit.
+        focused = false;
+        EventSystem* es = ExistingEventSystem();
+        if (es && es->currentSelectedGameObject() == gameObject()) es->SetSelectedGameObject(nullptr);
+    } else if (focused) {
+        DeactivateInputField();
+    }
     Selectable::OnDisable();
 }
 

@@ -200,5 +200,14 @@ TEST_F(InputFieldTest, SwitchingThePanelOffMidEditEndsTheEdit) {
     EXPECT_EQ(field->text(), "Max");
 }
 
+TEST_F(InputFieldTest, DestroyedMidEditEndsSilently) {
+    Focus();
+    Type("Max");
+    Object::Destroy(canvas);
+    Frame();
+    EXPECT_TRUE(ends.empty());
+    EXPECT_EQ(events().currentSelectedGameObject(), nullptr);
+}
+
 }  // namespace
 }  // namespace fc::test
