@@ -16,13 +16,12 @@ PoseTrack& PoseTrack::Key(float time, const Vector3& value) {
         return *this;
     }
     if (time < 0.0f || time > 1.0f) {
-        Log::Warning("Pose track '" + boneName + "': key time " + std::to_string(time) +
-                     " is outside 0..1; clamped");
+        Log::Warning("Pose track '" + boneName + "': key time " + std::to_string(time) + " is outside 0..1; clamped");
         time = Mathf::Clamp01(time);
     }
     PoseKey key{time, value, Quaternion::Euler(value)};
-    auto at = std::upper_bound(keyList.begin(), keyList.end(), time,
-                               [](float t, const PoseKey& k) { return t < k.time; });
+    auto at =
+        std::upper_bound(keyList.begin(), keyList.end(), time, [](float t, const PoseKey& k) { return t < k.time; });
     keyList.insert(at, key);
     return *this;
 }

@@ -15,9 +15,9 @@ namespace fc {
 enum class PoseProperty { LocalPosition, LocalRotation, LocalScale };
 
 struct PoseKey {
-    float time = 0.0f;           // normalised time of the state, 0..1
-    Vector3 value;               // position or scale; Euler degrees for rotation
-    Quaternion rotation;         // value as a rotation (rotation tracks)
+    float time = 0.0f;    // normalised time of the state, 0..1
+    Vector3 value;        // position or scale; Euler degrees for rotation
+    Quaternion rotation;  // value as a rotation (rotation tracks)
 };
 
 // One bone's local position, rotation or scale as a function of the state's

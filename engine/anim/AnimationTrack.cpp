@@ -10,16 +10,15 @@ namespace fc {
 
 AnimationTrack::AnimationTrack(Animator* target) : target(target) {}
 
-AnimationTrack& AnimationTrack::AddClip(double start, std::string_view state, float crossFade, int layer,
-                                        double end) {
+AnimationTrack& AnimationTrack::AddClip(double start, std::string_view state, float crossFade, int layer, double end) {
     if (!std::isfinite(start) || start < 0.0 || !(end > start) || state.empty()) {
         Log::Warning("Animation track: clip '" + std::string(state) + "' at " + std::to_string(start) +
                      " is not a span of the timeline with a state; ignored");
         return *this;
     }
     Clip clip{start, end, std::string(state), std::isfinite(crossFade) ? std::max(0.0f, crossFade) : 0.0f, layer};
-    auto at = std::upper_bound(clipList.begin(), clipList.end(), start,
-                               [](double t, const Clip& c) { return t < c.start; });
+    auto at =
+        std::upper_bound(clipList.begin(), clipList.end(), start, [](double t, const Clip& c) { return t < c.start; });
     clipList.insert(at, std::move(clip));
     return *this;
 }

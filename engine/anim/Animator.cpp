@@ -25,20 +25,28 @@ constexpr int badLayerKey = 3;
 
 const char* TypeName(AnimatorControllerParameterType type) {
     switch (type) {
-        case AnimatorControllerParameterType::Float: return "Float";
-        case AnimatorControllerParameterType::Int: return "Int";
-        case AnimatorControllerParameterType::Bool: return "Bool";
-        case AnimatorControllerParameterType::Trigger: return "Trigger";
+        case AnimatorControllerParameterType::Float:
+            return "Float";
+        case AnimatorControllerParameterType::Int:
+            return "Int";
+        case AnimatorControllerParameterType::Bool:
+            return "Bool";
+        case AnimatorControllerParameterType::Trigger:
+            return "Trigger";
     }
     return "?";
 }
 
 const char* GoalName(AvatarIKGoal goal) {
     switch (goal) {
-        case AvatarIKGoal::LeftFoot: return "LeftFoot";
-        case AvatarIKGoal::RightFoot: return "RightFoot";
-        case AvatarIKGoal::LeftHand: return "LeftHand";
-        case AvatarIKGoal::RightHand: return "RightHand";
+        case AvatarIKGoal::LeftFoot:
+            return "LeftFoot";
+        case AvatarIKGoal::RightFoot:
+            return "RightFoot";
+        case AvatarIKGoal::LeftHand:
+            return "LeftHand";
+        case AvatarIKGoal::RightHand:
+            return "RightHand";
     }
     return "?";
 }
@@ -80,10 +88,16 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
     ResetToDefaults();
 }
 
-void Animator::Rebind() { bound = false; }
+// The rest pose goes back first so the new binding does not take the
+// animated pose for the rest.
+void Animator::Rebind() {
+    pose.RestoreRest();
+    bound = false;
+}
 
 void Animator::ResetToDefaults() {
     bound = false;
+    pose.RestoreRest();
     pose.Clear();
     parameters.clear();
     layers.clear();
@@ -160,8 +174,8 @@ const Animator::ParameterValue* Animator::Parameter(int nameHash, AnimatorContro
     const int index = controller->FindParameter(nameHash);
     if (index < 0 || index >= static_cast<int>(parameters.size())) {
         if (FirstTime(nameHash)) {
-            Log::Warning(Who() + ": controller '" + controller->name() + "' has no parameter " +
-                         Shown(name, nameHash) + "; " + std::string(action) + " ignored");
+            Log::Warning(Who() + ": controller '" + controller->name() + "' has no parameter " + Shown(name, nameHash) +
+                         "; " + std::string(action) + " ignored");
         }
         return nullptr;
     }
@@ -176,8 +190,8 @@ const Animator::ParameterValue* Animator::Parameter(int nameHash, AnimatorContro
     return &parameters[static_cast<std::size_t>(index)];
 }
 
-Animator::ParameterValue* Animator::Parameter(int nameHash, AnimatorControllerParameterType type,
-                                              std::string_view name, std::string_view action) {
+Animator::ParameterValue* Animator::Parameter(int nameHash, AnimatorControllerParameterType type, std::string_view name,
+                                              std::string_view action) {
     return const_cast<ParameterValue*>(std::as_const(*this).Parameter(nameHash, type, name, action));
 }
 
@@ -203,7 +217,8 @@ void Animator::SetFloat(int nameHash, float value) {
     ParameterValue* p = Parameter(nameHash, AnimatorControllerParameterType::Float, {}, "SetFloat");
     if (!p) return;
     if (!std::isfinite(value)) {
-        if (FirstTime(nameHash ^ 0x5f5f)) Log::Warning(Who() + ": SetFloat " + Shown({}, nameHash) + " with a value that is not a number; ignored");
+        if (FirstTime(nameHash ^ 0x5f5f))
+            Log::Warning(Who() + ": SetFloat " + Shown({}, nameHash) + " with a value that is not a number; ignored");
         return;
     }
     p->f = value;
@@ -252,12 +267,14 @@ int Animator::GetInteger(int nameHash) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (ParameterValue* p = Parameter(StringToHash(name), AnimatorControllerParameterType::Trigger, name, "SetTrigger")) {
+    if (ParameterValue* p =
+            Parameter(StringToHash(name), AnimatorControllerParameterType::Trigger, name, "SetTrigger")) {
         p->b = true;
     }
 }
 void Animator::SetTrigger(int nameHash) {
-    if (ParameterValue* p = Parameter(nameHash, AnimatorControllerParameterType::Trigger, {}, "SetTrigger")) p->b = true;
+    if (ParameterValue* p = Parameter(nameHash, AnimatorControllerParameterType::Trigger, {}, "SetTrigger"))
+        p->b = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
     if (ParameterValue* p =
@@ -289,13 +306,18 @@ bool Animator::ConditionHolds(const AnimatorCondition& condition) const {
     }
     const ParameterValue& v = parameters[static_cast<std::size_t>(index)];
     const AnimatorControllerParameterType type = controller->GetParameter(index).type;
-    const bool isFlag = type == AnimatorControllerParameterType::Bool || type == AnimatorControllerParameterType::Trigger;
+    const bool isFlag =
+        type == AnimatorControllerParameterType::Bool || type == AnimatorControllerParameterType::Trigger;
     const float number = type == AnimatorControllerParameterType::Int ? static_cast<float>(v.i) : v.f;
     switch (condition.mode) {
-        case AnimatorConditionMode::If: return isFlag && v.b;
-        case AnimatorConditionMode::IfNot: return isFlag && !v.b;
-        case AnimatorConditionMode::Greater: return !isFlag && number > condition.threshold;
-        case AnimatorConditionMode::Less: return !isFlag && number < condition.threshold;
+        case AnimatorConditionMode::If:
+            return isFlag && v.b;
+        case AnimatorConditionMode::IfNot:
+            return isFlag && !v.b;
+        case AnimatorConditionMode::Greater:
+            return !isFlag && number > condition.threshold;
+        case AnimatorConditionMode::Less:
+            return !isFlag && number < condition.threshold;
         case AnimatorConditionMode::Equals:
             if (type == AnimatorControllerParameterType::Int) return v.i == Mathf::RoundToInt(condition.threshold);
             return !isFlag && number == condition.threshold;
@@ -337,7 +359,9 @@ float Animator::GetLayerWeight(int layer) const {
 
 void Animator::SetLayerWeight(int layer, float weight) {
     if (layer < 0 || layer >= static_cast<int>(layers.size())) {
-        if (FirstTime(badLayerKey)) Log::Warning(Who() + ": SetLayerWeight on layer " + std::to_string(layer) + ", which does not exist; ignored");
+        if (FirstTime(badLayerKey))
+            Log::Warning(Who() + ": SetLayerWeight on layer " + std::to_string(layer) +
+                         ", which does not exist; ignored");
         return;
     }
     layers[static_cast<std::size_t>(layer)].weight = Weight01(weight);
@@ -436,8 +460,8 @@ void Animator::CrossFadeInFixedTime(std::string_view stateName, float fixedTrans
     }
 }
 
-void Animator::CrossFadeInFixedTime(int stateNameHash, float fixedTransitionDuration, int layer,
-                                    float fixedTimeOffset, float normalizedTransitionTime) {
+void Animator::CrossFadeInFixedTime(int stateNameHash, float fixedTransitionDuration, int layer, float fixedTimeOffset,
+                                    float normalizedTransitionTime) {
     int index = -1;
     if (Resolve(stateNameHash, {}, layer, index, "CrossFadeInFixedTime")) {
         StartCrossFade(layer, index, fixedTransitionDuration, DurationUnit::Fixed, fixedTimeOffset,
@@ -527,7 +551,8 @@ AnimatorTransitionInfo Animator::GetAnimatorTransitionInfo(int layer) const {
 }
 
 bool Animator::IsInTransition(int layer) const {
-    return layer >= 0 && layer < static_cast<int>(layers.size()) && layers[static_cast<std::size_t>(layer)].inTransition;
+    return layer >= 0 && layer < static_cast<int>(layers.size()) &&
+           layers[static_cast<std::size_t>(layer)].inTransition;
 }
 
 // ---- stepping ----
@@ -622,8 +647,7 @@ bool Animator::ExitTimeReached(const AnimatorStateTransition& t, const AnimatorS
     return to >= exit;
 }
 
-bool Animator::Eligible(const AnimatorStateTransition& t, const AnimatorState& source, double from,
-                        double to) const {
+bool Animator::Eligible(const AnimatorStateTransition& t, const AnimatorState& source, double from, double to) const {
     if (t.destinationState < 0 || !ExitTimeReached(t, source, from, to)) return false;
     for (const AnimatorCondition& c : t.conditions) {
         if (!ConditionHolds(c)) return false;
@@ -696,8 +720,8 @@ void Animator::RunIKPasses() {
         if (generation != controllerGeneration) return;
     }
     ApplyLookAt();
-    for (AvatarIKGoal goal : {AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand, AvatarIKGoal::LeftFoot,
-                              AvatarIKGoal::RightFoot}) {
+    for (AvatarIKGoal goal :
+         {AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand, AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot}) {
         ApplyLimb(goal);
     }
 }
@@ -723,7 +747,8 @@ void Animator::ApplyLookAt() {
     if (!headBoneTransform && FirstTime(StringToHash(headBone) ^ 0x1c1c)) {
         Log::Warning(Who() + ": look-at needs a head bone '" + headBone + "'; the head is not turned");
     }
-    if (spineBone && look.body > 0.0f) IKSolver::TurnTowards(*spineBone, look.position, look.weight * look.body, maxDegrees);
+    if (spineBone && look.body > 0.0f)
+        IKSolver::TurnTowards(*spineBone, look.position, look.weight * look.body, maxDegrees);
     if (headBoneTransform && look.head > 0.0f) {
         IKSolver::TurnTowards(*headBoneTransform, look.position, look.weight * look.head, maxDegrees);
     }

@@ -29,14 +29,14 @@ enum class DurationUnit { Fixed = 0, Normalized = 1 };
 
 // What a layer is playing. Copied out; `name` points into the controller.
 struct AnimatorStateInfo {
-    std::string_view name;      // empty when nothing plays
+    std::string_view name;  // empty when nothing plays
     int shortNameHash = 0;
-    int fullPathHash = 0;       // of "<layer>.<state>"
+    int fullPathHash = 0;  // of "<layer>.<state>"
     // Passes played so far: 0..1 in the first, grows past 1 (for looping and
     // for finished one-shot states alike).
     float normalizedTime = 0.0f;
-    float length = 0.0f;        // seconds of one pass
-    float speed = 1.0f;         // the state's own speed
+    float length = 0.0f;           // seconds of one pass
+    float speed = 1.0f;            // the state's own speed
     float speedMultiplier = 1.0f;  // its speed parameter, 1 without one
     bool loop = false;
 
@@ -74,8 +74,8 @@ struct IKChainBones {
 // once per name and otherwise ignored.
 class Animator : public Behaviour {
 public:
-    float speed = 1.0f;             // multiplies every state's speed
-    bool applyRootMotion = false;   // kept for game code; poses never move the animator's own object
+    float speed = 1.0f;            // multiplies every state's speed
+    bool applyRootMotion = false;  // kept for game code; poses never move the animator's own object
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     // Bones of each limb (indexed by AvatarIKGoal) and of the look-at; read
     // when the animator binds (its first step, or after Rebind).
@@ -91,9 +91,9 @@ public:
     // ---- controller ----
     const std::shared_ptr<const AnimatorController>& runtimeAnimatorController() const { return controller; }
     // Starts every layer in its default state with the parameters at their
-    // defaults. Null stops animating (the bones keep their pose).
+    // defaults; the bones the old one drove go back to rest. Null stops animating.
     void SetRuntimeAnimatorController(std::shared_ptr<const AnimatorController> value);
-    // Looks the bones up again (after the model changed).
+    // Looks the bones up again (after the model changed), from the rest pose.
     void Rebind();
 
     // ---- parameters ----
@@ -205,13 +205,13 @@ private:
         float fadeValue = 0.0f;     // as given, in fadeUnit
         DurationUnit fadeUnit = DurationUnit::Fixed;
         float weight = 1.0f;
-        int generation = 0;         // bumped whenever the layer jumps; stale work stops
+        int generation = 0;  // bumped whenever the layer jumps; stale work stops
     };
     struct ParameterValue {
         float f = 0.0f;
         int i = 0;
         bool b = false;
-        float velocity = 0.0f;      // of the damped SetFloat
+        float velocity = 0.0f;  // of the damped SetFloat
     };
     struct IKGoalState {
         Vector3 position;
@@ -263,8 +263,7 @@ private:
     bool Advance(int layer, Playback& playback, float deltaTime);
     bool FireEvents(int layer, const AnimatorState& state, double from, double to, bool inclusiveStart);
     void TryTransitions(int layer, double from, double to);
-    bool ExitTimeReached(const AnimatorStateTransition& t, const AnimatorState& source, double from,
-                         double to) const;
+    bool ExitTimeReached(const AnimatorStateTransition& t, const AnimatorState& source, double from, double to) const;
     bool Eligible(const AnimatorStateTransition& t, const AnimatorState& source, double from, double to) const;
     void TakeTransition(int layer, const AnimatorStateTransition& t, bool anyState);
     void ApplyPose();
@@ -294,7 +293,7 @@ private:
     LookAtState look;
     bool inIKPass = false;
     bool loggedIKOutside = false;
-    int controllerGeneration = 0;   // bumped when the controller changes mid-step
+    int controllerGeneration = 0;  // bumped when the controller changes mid-step
     AnimationSystem* system = nullptr;
     mutable std::vector<int> loggedKeys;  // names already complained about
 };

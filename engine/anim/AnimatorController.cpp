@@ -44,7 +44,8 @@ void AnimatorController::AddParameter(std::string_view name, AnimatorControllerP
 void AnimatorController::AddFloat(std::string_view name, float defaultValue) {
     const int before = parameterCount();
     AddParameter(name, AnimatorControllerParameterType::Float);
-    if (parameterCount() > before) parameterList.back().defaultFloat = std::isfinite(defaultValue) ? defaultValue : 0.0f;
+    if (parameterCount() > before)
+        parameterList.back().defaultFloat = std::isfinite(defaultValue) ? defaultValue : 0.0f;
 }
 
 void AnimatorController::AddInt(std::string_view name, int defaultValue) {
@@ -59,7 +60,9 @@ void AnimatorController::AddBool(std::string_view name, bool defaultValue) {
     if (parameterCount() > before) parameterList.back().defaultBool = defaultValue;
 }
 
-void AnimatorController::AddTrigger(std::string_view name) { AddParameter(name, AnimatorControllerParameterType::Trigger); }
+void AnimatorController::AddTrigger(std::string_view name) {
+    AddParameter(name, AnimatorControllerParameterType::Trigger);
+}
 
 const AnimatorControllerParameter& AnimatorController::GetParameter(int index) const {
     static const AnimatorControllerParameter none;

@@ -28,7 +28,7 @@ struct AnimatorControllerLayer {
     bool ikPass = false;         // OnAnimatorIK(layer) runs for it each frame
     std::deque<AnimatorState> states;
     std::deque<AnimatorStateTransition> anyStateTransitions;
-    int defaultState = -1;       // index in states; the first state added unless set
+    int defaultState = -1;  // index in states; the first state added unless set
 };
 
 // The shared description of how a kind of object animates: parameters,

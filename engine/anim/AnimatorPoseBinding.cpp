@@ -137,14 +137,30 @@ void AnimatorPoseBinding::BlendLayer(int layer, int from, float fromTime, int to
     if (hasTo) Mix(states[static_cast<std::size_t>(to)], toWeight, layerWeight);
 }
 
+void AnimatorPoseBinding::RestoreRest() const {
+    for (const Channel& c : channels) {
+        Transform* bone = c.bone.get();
+        if (!bone) continue;
+        if (c.property == PoseProperty::LocalRotation) bone->SetLocalRotation(c.restRotation);
+        if (c.property == PoseProperty::LocalPosition) bone->SetLocalPosition(c.restVector);
+        if (c.property == PoseProperty::LocalScale) bone->SetLocalScale(c.restVector);
+    }
+}
+
 void AnimatorPoseBinding::Write() const {
     for (const Channel& c : channels) {
         Transform* bone = c.bone.get();
         if (!bone) continue;
         switch (c.property) {
-            case PoseProperty::LocalPosition: bone->SetLocalPosition(c.vector); break;
-            case PoseProperty::LocalRotation: bone->SetLocalRotation(c.rotation); break;
-            case PoseProperty::LocalScale: bone->SetLocalScale(c.vector); break;
+            case PoseProperty::LocalPosition:
+                bone->SetLocalPosition(c.vector);
+                break;
+            case PoseProperty::LocalRotation:
+                bone->SetLocalRotation(c.rotation);
+                break;
+            case PoseProperty::LocalScale:
+                bone->SetLocalScale(c.vector);
+                break;
         }
     }
 }

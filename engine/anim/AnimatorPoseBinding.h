@@ -28,6 +28,8 @@ public:
     // A rotation channel for a bone the IK moves, so it is reset to its
     // animated pose each frame before the IK turns it again.
     void AddRestChannel(Transform& bone);
+    // Puts every bound bone back to its rest value (before binding anew).
+    void RestoreRest() const;
     void Clear();
     bool empty() const { return channels.empty(); }
 
@@ -48,17 +50,17 @@ private:
         PoseProperty property = PoseProperty::LocalRotation;
         Vector3 restVector;
         Quaternion restRotation;
-        Vector3 vector;          // the value being built this frame
+        Vector3 vector;  // the value being built this frame
         Quaternion rotation;
         // Scratch of BlendLayer: the two states' samples, and whether each has one.
         Vector3 sampleVector[2];
         Quaternion sampleRotation[2];
         bool sampled[2] = {false, false};
-        bool pending = false;    // touched by the layer being blended
+        bool pending = false;  // touched by the layer being blended
     };
     struct StateTracks {
         const AnimatorState* state = nullptr;
-        int firstTrack = 0;      // into trackChannels
+        int firstTrack = 0;  // into trackChannels
     };
 
     int ChannelFor(Transform& bone, PoseProperty property);
@@ -66,7 +68,7 @@ private:
     void Mix(const StateTracks& tracks, float fade, float layerWeight);
 
     std::vector<Channel> channels;
-    std::vector<int> trackChannels;            // channel of each track, -1 when its bone is missing
+    std::vector<int> trackChannels;                // channel of each track, -1 when its bone is missing
     std::vector<std::vector<StateTracks>> layers;  // per layer, per state
 };
 

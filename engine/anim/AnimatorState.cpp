@@ -18,8 +18,8 @@ bool Finite(float value, std::string_view what) {
 
 }  // namespace
 
-AnimatorStateTransition& AnimatorStateTransition::AddCondition(AnimatorConditionMode mode,
-                                                               std::string_view parameter, float threshold) {
+AnimatorStateTransition& AnimatorStateTransition::AddCondition(AnimatorConditionMode mode, std::string_view parameter,
+                                                               float threshold) {
     if (!Finite(threshold, "condition threshold")) return *this;
     conditions.push_back({mode, std::string(parameter), AnimatorHash::Of(parameter), threshold});
     return *this;

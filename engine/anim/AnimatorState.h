@@ -32,15 +32,15 @@ struct AnimatorCondition {
 // normalised time has reached it. Triggers named in the conditions are
 // consumed when the transition is taken.
 struct AnimatorStateTransition {
-    int destinationState = -1;      // index in the layer; -1: a rejected transition, never taken
+    int destinationState = -1;  // index in the layer; -1: a rejected transition, never taken
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
     // Normalised time of the source. Below 1 on a looping source it is met
     // once in every loop; otherwise from that time on.
     float exitTime = 1.0f;
-    bool hasFixedDuration = true;   // duration in seconds; else a fraction of the source's length
+    bool hasFixedDuration = true;  // duration in seconds; else a fraction of the source's length
     float duration = 0.25f;
-    float offset = 0.0f;            // normalised time the destination starts at
+    float offset = 0.0f;  // normalised time the destination starts at
     // Any-state transitions only: may restart the state that is playing.
     bool canTransitionToSelf = false;
 
@@ -71,9 +71,9 @@ struct AnimationEvent {
 // transitions that leave it.
 struct AnimatorState {
     std::string name;
-    int nameHash = 0;       // of the name
-    int fullPathHash = 0;   // of "<layer name>.<state name>"
-    float length = 1.0f;    // seconds of one pass at speed 1
+    int nameHash = 0;      // of the name
+    int fullPathHash = 0;  // of "<layer name>.<state name>"
+    float length = 1.0f;   // seconds of one pass at speed 1
     bool loop = false;
     float speed = 1.0f;
     // A float parameter multiplying the speed (empty: none).

@@ -36,15 +36,15 @@ void IKSolver::SolveTwoBone(Transform& upper, Transform& middle, Transform& end,
     const Vector3 aim = toTarget / distance;
     // Keep just inside the reachable shell so the joint angle stays defined.
     const float margin = 1e-4f * (upperLength + lowerLength);
-    const float reach = std::clamp(distance, std::fabs(upperLength - lowerLength) + margin,
-                                   upperLength + lowerLength - margin);
+    const float reach =
+        std::clamp(distance, std::fabs(upperLength - lowerLength) + margin, upperLength + lowerLength - margin);
     // Law of cosines: where along the aim line the joint sits, and how far off it.
     const float along = (upperLength * upperLength - lowerLength * lowerLength + reach * reach) / (2.0f * reach);
     const float off = std::sqrt(std::max(upperLength * upperLength - along * along, 0.0f));
 
     const Vector3 currentBend = (b - a) - aim * Vector3::Dot(b - a, aim);
-    const Vector3 bend = currentBend.magnitude() > 1e-3f * upperLength ? currentBend.normalized()
-                                                                         : Across(aim, bendHint);
+    const Vector3 bend =
+        currentBend.magnitude() > 1e-3f * upperLength ? currentBend.normalized() : Across(aim, bendHint);
     const Vector3 joint = a + aim * along + bend * off;
 
     upper.SetRotation(Quaternion::FromToRotation(b - a, joint - a) * upper.rotation());

@@ -15,9 +15,12 @@ enum class KeyInterpolation {
 inline float EaseKeyFraction(KeyInterpolation mode, float t) {
     t = Mathf::Clamp01(t);
     switch (mode) {
-        case KeyInterpolation::Smooth: return t * t * (3.0f - 2.0f * t);
-        case KeyInterpolation::Constant: return t < 1.0f ? 0.0f : 1.0f;
-        case KeyInterpolation::Linear: break;
+        case KeyInterpolation::Smooth:
+            return t * t * (3.0f - 2.0f * t);
+        case KeyInterpolation::Constant:
+            return t < 1.0f ? 0.0f : 1.0f;
+        case KeyInterpolation::Linear:
+            break;
     }
     return t;
 }

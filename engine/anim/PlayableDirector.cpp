@@ -47,7 +47,8 @@ void PlayableDirector::Play(std::shared_ptr<TimelineAsset> value) {
 
 void PlayableDirector::Play() {
     if (!asset) {
-        if (!loggedNoAsset) Log::Warning("PlayableDirector on '" + gameObject()->name() + "' has no timeline; Play ignored");
+        if (!loggedNoAsset)
+            Log::Warning("PlayableDirector on '" + gameObject()->name() + "' has no timeline; Play ignored");
         loggedNoAsset = true;
         return;
     }
@@ -275,10 +276,17 @@ void PlayableDirector::RestorePrePlayState() {
         GameObject* target = prePlay[i].target.get();
         if (!target || target->isDestroying()) continue;
         switch (tracks[i].postPlayback) {
-            case ActivationPostPlayback::Revert: target->SetActive(prePlay[i].wasActive); break;
-            case ActivationPostPlayback::Active: target->SetActive(true); break;
-            case ActivationPostPlayback::Inactive: target->SetActive(false); break;
-            case ActivationPostPlayback::LeaveAsIs: break;
+            case ActivationPostPlayback::Revert:
+                target->SetActive(prePlay[i].wasActive);
+                break;
+            case ActivationPostPlayback::Active:
+                target->SetActive(true);
+                break;
+            case ActivationPostPlayback::Inactive:
+                target->SetActive(false);
+                break;
+            case ActivationPostPlayback::LeaveAsIs:
+                break;
         }
     }
     prePlay.clear();

@@ -115,12 +115,12 @@ private:
     Run run = Run::Stopped;
     double currentTime = 0.0;
     float playSpeed = 1.0f;
-    int generation = 0;                 // bumped by Play, Stop and jumps; stale work stops
-    std::vector<SignalEntry> signals;   // every signal of the asset, by time
+    int generation = 0;                // bumped by Play, Stop and jumps; stale work stops
+    std::vector<SignalEntry> signals;  // every signal of the asset, by time
     int indexedSignalCount = -1;
-    std::size_t signalCursor = 0;       // the next signal to fire
-    std::vector<int> appliedClips;      // per animation track, the clip last started (-1 none)
-    std::vector<PrePlay> prePlay;       // per activation track
+    std::size_t signalCursor = 0;   // the next signal to fire
+    std::vector<int> appliedClips;  // per animation track, the clip last started (-1 none)
+    std::vector<PrePlay> prePlay;   // per activation track
     bool loggedNoAsset = false;
     bool unloading = false;
     AnimationSystem* system = nullptr;

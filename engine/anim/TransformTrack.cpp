@@ -20,8 +20,7 @@ TransformTrack& TransformTrack::AddKey(double time, const Vector3& position, con
         return *this;
     }
     Key key{time, position, rotation.normalized()};
-    auto at = std::upper_bound(keyList.begin(), keyList.end(), time,
-                               [](double t, const Key& k) { return t < k.time; });
+    auto at = std::upper_bound(keyList.begin(), keyList.end(), time, [](double t, const Key& k) { return t < k.time; });
     keyList.insert(at, key);
     return *this;
 }
@@ -38,8 +37,8 @@ bool TransformTrack::Sample(double time, Vector3& position, Quaternion& rotation
         rotation = keyList.back().rotation;
         return true;
     }
-    auto next = std::upper_bound(keyList.begin(), keyList.end(), time,
-                                 [](double t, const Key& k) { return t < k.time; });
+    auto next =
+        std::upper_bound(keyList.begin(), keyList.end(), time, [](double t, const Key& k) { return t < k.time; });
     const Key& b = *next;
     const Key& a = *(next - 1);
     const double span = b.time - a.time;

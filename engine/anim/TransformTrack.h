@@ -25,7 +25,7 @@ public:
     explicit TransformTrack(Transform* target);
 
     Ref<Transform> target;
-    bool worldSpace = false;        // else the local position and rotation
+    bool worldSpace = false;  // else the local position and rotation
     bool animatePosition = true;
     bool animateRotation = true;
     KeyInterpolation interpolation = KeyInterpolation::Linear;

@@ -38,10 +38,14 @@ public:
         });
     }
     void ListenInt(const std::string& name) {
-        RegisterMethod(name, [this, name](int v) { calls.push_back({name + "(" + std::to_string(v) + ")", Time::frameCount}); });
+        RegisterMethod(name, [this, name](int v) {
+            calls.push_back({name + "(" + std::to_string(v) + ")", Time::frameCount});
+        });
     }
     void ListenString(const std::string& name) {
-        RegisterMethod(name, [this, name](std::string v) { calls.push_back({name + "(" + v + ")", Time::frameCount}); });
+        RegisterMethod(name, [this, name](std::string v) {
+            calls.push_back({name + "(" + v + ")", Time::frameCount});
+        });
     }
     // Runs `action` when the method is called.
     void On(const std::string& name, std::function<void()> action) {

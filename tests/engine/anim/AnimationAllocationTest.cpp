@@ -27,7 +27,9 @@ public:
 class CutsceneHandler : public Behaviour {
 public:
     int cues = 0;
-    void Awake() override { RegisterMethod("Cue", [this](int) { ++cues; }); }
+    void Awake() override {
+        RegisterMethod("Cue", [this](int) { ++cues; });
+    }
 };
 
 TEST_F(AnimTest, SteadyStateStepsAllocateNothing) {
@@ -39,7 +41,9 @@ TEST_F(AnimTest, SteadyStateStepsAllocateNothing) {
     AnimatorState& idle = controller->AddState("Idle", 1.0f, true);
     idle.Track("Spine", PoseProperty::LocalPosition).Key(0.0f, {0.0f, 1.0f, 0.0f}).Key(1.0f, {0.0f, 0.95f, 0.0f});
     AnimatorState& run = controller->AddState("Run", 0.5f, true);
-    run.Track("LeftUpperArm", PoseProperty::LocalRotation).Key(0.0f, {30.0f, 0.0f, 0.0f}).Key(1.0f, {-30.0f, 0.0f, 0.0f});
+    run.Track("LeftUpperArm", PoseProperty::LocalRotation)
+        .Key(0.0f, {30.0f, 0.0f, 0.0f})
+        .Key(1.0f, {-30.0f, 0.0f, 0.0f});
     run.AddEvent(0.5f, "FootStep", std::string("left"));
     controller->AddState("Shot", 0.2f);
     controller->AddTransition("Idle", "Run").If("IsRunning").WithDuration(0.1f);
@@ -63,7 +67,9 @@ TEST_F(AnimTest, SteadyStateStepsAllocateNothing) {
     timeline->SetDuration(1.0);
     timeline->AddSignalTrack(handler->gameObject()).AddSignal(0.0, "Cue", 1).AddSignal(0.5, "Cue", 2);
     GameObject* prop = GameObject::Create("Prop");
-    timeline->AddTransformTrack(prop->transform()).AddKey(0.0, Vector3::zero, Vector3::zero).AddKey(1.0, Vector3::one, Vector3::zero);
+    timeline->AddTransformTrack(prop->transform())
+        .AddKey(0.0, Vector3::zero, Vector3::zero)
+        .AddKey(1.0, Vector3::one, Vector3::zero);
     timeline->AddActivationTrack(GameObject::Create("Flash")).AddClip(0.2, 0.4);
     PlayableDirector* director = GameObject::Create("Director")->AddComponent<PlayableDirector>();
     director->extrapolationMode = DirectorWrapMode::Loop;

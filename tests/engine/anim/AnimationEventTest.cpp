@@ -93,7 +93,9 @@ TEST_F(AnimationEventTest, EventsFireInTimeOrderWithTheirArguments) {
     receiver->ListenString("Say");
     receiver->ListenInt("Count");
     receiver->ListenBool("Flag");
-    receiver->RegisterMethod("Volume", [this](float v) { receiver->calls.push_back({"Volume(" + std::to_string(v) + ")", 0}); });
+    receiver->RegisterMethod("Volume", [this](float v) {
+        receiver->calls.push_back({"Volume(" + std::to_string(v) + ")", 0});
+    });
     animator->Update(1.0f);
     EXPECT_THAT(receiver->Names(), ElementsAre("Count(3)", "Flag(true)", "Volume(0.500000)", "Say(go)"));
 }

@@ -84,7 +84,10 @@ TEST_F(AnimationSystemTest, ACallbackMayDisableAnotherAnimatorMidStep) {
     Animator* first = MakeAnimator(eventful, "First");
     auto* receiver = first->gameObject()->AddComponent<animtest::Receiver>();
     Animator* second = MakeAnimator(controller, "Second");
-    receiver->On("StopOther", [second] { Object::Destroy(second->gameObject()); second->SetEnabled(false); });
+    receiver->On("StopOther", [second] {
+        Object::Destroy(second->gameObject());
+        second->SetEnabled(false);
+    });
     Frames(3);
     EXPECT_EQ(receiver->Count("StopOther"), 1);
     EXPECT_EQ(animation()->animatorCount(), 2);

@@ -65,8 +65,8 @@ TEST_F(AnimatorIKTest, OnAnimatorIKRunsAfterUpdateOncePerFramePerIKLayer) {
     ASSERT_EQ(hands, 2);
     animator->SetRuntimeAnimatorController(controller);
     Frames(2);
-    EXPECT_THAT(user->journal, ElementsAre("Update", "IK(0)", "IK(2)", "LateUpdate", "Update", "IK(0)", "IK(2)",
-                                           "LateUpdate"));
+    EXPECT_THAT(user->journal,
+                ElementsAre("Update", "IK(0)", "IK(2)", "LateUpdate", "Update", "IK(0)", "IK(2)", "LateUpdate"));
 }
 
 TEST_F(AnimatorIKTest, GoalsAreAppliedAfterThePassFromTheAnimatedPose) {
@@ -134,10 +134,10 @@ TEST_P(TwoBoneReachTest, HandReachesAReachableTargetAndBonesKeepTheirLengths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, TwoBoneReachTest,
-                         ::testing::Values(Vector3{0.3f, 1.2f, 0.4f},    // held out in front (the straight arm bends)
-                                           Vector3{0.6f, 1.2f, 0.2f},    // to the side
-                                           Vector3{0.3f, 1.9f, 0.1f},    // overhead
-                                           Vector3{0.35f, 1.45f, 0.1f},  // close to the shoulder
+                         ::testing::Values(Vector3{0.3f, 1.2f, 0.4f},      // held out in front (the straight arm bends)
+                                           Vector3{0.6f, 1.2f, 0.2f},      // to the side
+                                           Vector3{0.3f, 1.9f, 0.1f},      // overhead
+                                           Vector3{0.35f, 1.45f, 0.1f},    // close to the shoulder
                                            Vector3{-0.1f, 1.3f, 0.35f}));  // across the chest
 
 TEST_F(AnimatorIKTest, OutOfReachTheArmStretchesTowardsTheTarget) {

@@ -98,6 +98,19 @@ TEST_F(AnimatorPoseTest, ABoneTheCurrentStateDoesNotDriveReturnsToRest) {
     EXPECT_LT(Quaternion::Angle(head->localRotation(), Quaternion::identity), 0.05f);
 }
 
+TEST_F(AnimatorPoseTest, ANewControllerStartsFromTheTrueRestPose) {
+    auto nodding = AnimatorController::Create("Nodding");
+    nodding->AddState("Nod", 1.0f, true).Track("Head", PoseProperty::LocalRotation).Key(0.0f, {30.0f, 0.0f, 0.0f});
+    Animator* animator = Attach(nodding);
+    Frames(2);
+    auto looking = AnimatorController::Create("Looking");
+    looking->AddState("Still", 1.0f, true);
+    looking->AddState("Look", 1.0f, true).Track("Head", PoseProperty::LocalRotation).Key(0.0f, {10.0f, 0.0f, 0.0f});
+    animator->SetRuntimeAnimatorController(looking);
+    Frames(2);
+    EXPECT_LT(PitchError(Bone(model, "Head"), 0.0f), 0.05f) << "Still leaves the head at rest, not where Nod left it";
+}
+
 TEST_F(AnimatorPoseTest, UpperLayerBlendsOverTheBaseByItsWeight) {
     auto controller = AnimatorController::Create("Soldier");
     AnimatorState& run = controller->AddState("Run", 1.0f, true);

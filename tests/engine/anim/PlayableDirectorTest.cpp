@@ -141,7 +141,9 @@ TEST_F(DirectorTest, JumpingBackPlaysTheSignalsAheadAgain) {
 
 TEST_F(DirectorTest, ScrubbingWhilePausedEvaluatesTheTracks) {
     GameObject* prop = GameObject::Create("Prop");
-    timeline->AddTransformTrack(prop->transform()).AddKey(0.0, Vector3::zero, Vector3::zero).AddKey(2.0, {4.0f, 0.0f, 0.0f}, Vector3::zero);
+    timeline->AddTransformTrack(prop->transform())
+        .AddKey(0.0, Vector3::zero, Vector3::zero)
+        .AddKey(2.0, {4.0f, 0.0f, 0.0f}, Vector3::zero);
     Signal(1.0, "Between");
     Start();
     director->Pause();
