@@ -60,6 +60,30 @@ TEST_F(ColliderTest, BoundsOfABodysChildFollowTheBody) {
     EXPECT_NEAR(b.size().x, 1.0f, 1e-3f);
 }
 
+TEST_F(ColliderTest, MovingAStaticColliderTakesEffectAtTheNextStep) {
+    BoxCollider* door = StaticBox("Door", Vector3(0, 0, 5), Vector3(2, 2, 0.2f));
+    Frames(1);
+    door->transform()->SetPosition(Vector3(10, 0, 5));
+    EXPECT_TRUE(Physics::Raycast(Vector3::zero, Vector3::forward, 20)) << "not before the step";
+    Frames(1);
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero, Vector3::forward, 20));
+    EXPECT_TRUE(Physics::Raycast(Vector3(10, 0, 0), Vector3::forward, 20));
+}
+
+TEST_F(ColliderTest, TurningASolidIntoATriggerAtRunTimeLetsThingsThrough) {
+    BoxCollider* floor = StaticBox("Floor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
+    Rigidbody* ball = DynamicSphere("Ball", Vector3(0, 0.5f, 0), 0.5f);
+    Frames(20);
+    EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.05f);
+    floor->SetIsTrigger(true);
+    ball->WakeUp();
+    Frames(30);
+    EXPECT_LT(ball->transform()->position().y, -1.0f);
+    floor->SetIsTrigger(false);
+    EXPECT_TRUE(Physics::Raycast(Vector3(4, 5, 4), Vector3::down, 10, Physics::DefaultRaycastLayers,
+                                 QueryTriggerInteraction::Ignore));
+}
+
 // ---- materials ----
 
 struct BounceCase {

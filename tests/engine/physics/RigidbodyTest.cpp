@@ -283,6 +283,21 @@ TEST_F(RigidbodyTest, AddingARigidbodyToAStaticColliderMakesItFall) {
     EXPECT_EQ(rock->attachedRigidbody(), body);
 }
 
+TEST_F(RigidbodyTest, AKinematicBodyMadeDynamicTakesAnImpulseAtOnce) {
+    GameObject* piece = Object("Piece", Vector3(0, 5, 0));
+    piece->AddComponent<BoxCollider>();
+    auto* body = piece->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    Frames(3);
+    body->AddForce(Vector3(0, 0, 100), ForceMode::Impulse);
+    EXPECT_EQ(body->velocity(), Vector3::zero) << "kinematic bodies ignore forces";
+    body->SetIsKinematic(false);
+    body->AddExplosionForce(50, Vector3(0, 5, -1), 3, 0.5f, ForceMode::Impulse);
+    EXPECT_GT(body->velocity().z, 1.0f);
+    Frames(10);
+    EXPECT_GT(piece->transform()->position().z, 0.2f);
+}
+
 TEST_F(RigidbodyTest, InterpolationShowsAPoseBetweenTheLastTwoSteps) {
     Rigidbody* ball = DynamicSphere("Ball", Vector3(0, 10, 0), 0.5f);
     ball->SetUseGravity(false);
