@@ -234,6 +234,26 @@ TEST_F(AnimTest, ControllerTransitionWithNormalizedDurationFadesOverPartOfTheSou
     EXPECT_FALSE(animator->IsInTransition(0));
 }
 
+TEST_F(AnimTest, CrossFadeMidFadeCarriesOnFromTheHeavierState) {
+    struct Case {
+        int framesIntoFade;  // of a 1 s fade A -> B
+        const char* carriedOn;
+    };
+    for (const Case c : {Case{3, "A"}, Case{7, "B"}}) {
+        auto controller = AnimatorController::Create("Soldier");
+        controller->AddState("A", 1.0f, true);
+        controller->AddState("B", 1.0f, true);
+        controller->AddState("C", 1.0f, true);
+        Animator* animator = MakeAnimator(controller);
+        animator->CrossFadeInFixedTime("B", 1.0f);
+        Frames(c.framesIntoFade);
+        animator->CrossFadeInFixedTime("C", 0.5f);
+        EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(c.carriedOn)) << c.framesIntoFade;
+        EXPECT_TRUE(animator->GetNextAnimatorStateInfo(0).IsName("C"));
+        EXPECT_FLOAT_EQ(animator->GetAnimatorTransitionInfo(0).normalizedTime, 0.0f);
+    }
+}
+
 // ---- time ----
 
 TEST_F(AnimTest, NormalizedTimeCountsPassesAndFollowsEverySpeed) {
