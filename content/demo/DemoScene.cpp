@@ -8,6 +8,13 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 #include <array>
 
@@ -83,6 +90,75 @@ void AddBurst(Scene& scene) {
     burst->render.additive = true;
 }
 
+// A box of the canvas at (x, y) from its bottom-left corner, in reference pixels.
+RectTransform* UiBox(Scene& scene, const char* name, GameObject* parent, float x, float y, float w, float h) {
+    GameObject* go = scene.CreateGameObject<RectTransform>(name, parent);
+    auto* rt = static_cast<RectTransform*>(go->transform());
+    rt->SetAnchors(Vector2::zero, Vector2::zero);
+    rt->SetPivot(Vector2::zero);
+    rt->SetSizeDelta({w, h});
+    rt->SetAnchoredPosition({x, y});
+    return rt;
+}
+
+Text* Label(Scene& scene, const char* name, GameObject* parent, const char* text, int size) {
+    GameObject* go = scene.CreateGameObject<RectTransform>(name, parent);
+    static_cast<RectTransform*>(go->transform())->Stretch();
+    auto* label = go->AddComponent<Text>();
+    label->SetText(text);
+    label->SetFontSize(size);
+    label->SetAlignment(TextAnchor::MiddleCenter);
+    return label;
+}
+
+// A button, a slider that drives a filled bar, and a title, over the 3D view.
+void AddCanvas(Scene& scene) {
+    GameObject* canvas = scene.CreateGameObject<RectTransform>("DemoCanvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>()->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+
+    RectTransform* title = UiBox(scene, "DemoTitle", canvas, 440, 650, 400, 50);
+    Label(scene, "DemoText", title->gameObject(), "Frontline Convoy", 34)->SetColor(Color(1.0f, 0.95f, 0.8f));
+
+    RectTransform* buttonBox = UiBox(scene, "DemoButton", canvas, 40, 40, 220, 60);
+    auto* buttonImage = buttonBox->gameObject()->AddComponent<Image>();
+    buttonImage->SetColor(Color(0.25f, 0.32f, 0.18f, 0.9f));
+    auto* button = buttonBox->gameObject()->AddComponent<Button>();
+    button->SetTargetGraphic(buttonImage);
+    Label(scene, "Label", buttonBox->gameObject(), "Deploy", 26)->SetColor(Color(0.95f, 0.95f, 0.88f));
+
+    RectTransform* barBox = UiBox(scene, "DemoFill", canvas, 1000, 110, 240, 24);
+    auto* back = barBox->gameObject()->AddComponent<Image>();
+    back->SetColor(Color(0.1f, 0.1f, 0.1f, 0.7f));
+    RectTransform* barFill = UiBox(scene, "DemoFillBar", barBox->gameObject(), 0, 0, 240, 24);
+    auto* bar = barFill->gameObject()->AddComponent<Image>();
+    bar->SetColor(Color(0.85f, 0.65f, 0.2f));
+    bar->SetType(Image::Type::Filled);
+    bar->SetFillMethod(Image::FillMethod::Horizontal);
+    bar->SetFillAmount(0.6f);
+
+    RectTransform* sliderBox = UiBox(scene, "DemoSlider", canvas, 1000, 50, 240, 30);
+    sliderBox->gameObject()->AddComponent<Image>()->SetColor(Color(0.15f, 0.15f, 0.15f, 0.8f));
+    auto* slider = sliderBox->gameObject()->AddComponent<Slider>();
+    GameObject* fillArea = scene.CreateGameObject<RectTransform>("Fill Area", sliderBox->gameObject());
+    static_cast<RectTransform*>(fillArea->transform())->Stretch();
+    GameObject* fill = scene.CreateGameObject<RectTransform>("Fill", fillArea);
+    auto* fillRect = static_cast<RectTransform*>(fill->transform());
+    fillRect->Stretch();
+    fill->AddComponent<Image>()->SetColor(Color(0.4f, 0.6f, 0.3f));
+    GameObject* handleArea = scene.CreateGameObject<RectTransform>("Handle Slide Area", sliderBox->gameObject());
+    static_cast<RectTransform*>(handleArea->transform())->Stretch();
+    GameObject* handle = scene.CreateGameObject<RectTransform>("Handle", handleArea);
+    auto* handleRect = static_cast<RectTransform*>(handle->transform());
+    handleRect->SetAnchors({0, 0}, {0, 1});
+    handleRect->SetSizeDelta({18, 0});
+    handle->AddComponent<Image>()->SetColor(Color(0.9f, 0.9f, 0.85f));
+    slider->SetFillRect(fillRect);
+    slider->SetHandleRect(handleRect);
+    slider->SetValueWithoutNotify(0.6f);
+    slider->onValueChanged.AddListener([bar](float v) { bar->SetFillAmount(v); });
+}
+
 }  // namespace
 
 void BuildDemoScene(Scene& scene) {
@@ -129,6 +205,7 @@ void BuildDemoScene(Scene& scene) {
     lamp->range = 6.0f;
 
     AddBurst(scene);
+    AddCanvas(scene);
 }
 
 }  // namespace fc
