@@ -71,7 +71,12 @@ void AudioSource::PlayClipAtPoint(const AudioClipPtr& clip, const Vector3& posit
         Log::Warning("AudioSource::PlayClipAtPoint without a clip");
         return;
     }
-    GameObject* go = GameObject::Create("One shot audio");
+    AudioSystem* audio = AudioSystem::Get();
+    GameObject* go = audio ? GameObject::Create("One shot audio") : nullptr;
+    if (!go) {
+        Log::Warning("AudioSource::PlayClipAtPoint: no running engine to play '" + clip->name() + "' in");
+        return;
+    }
     go->transform()->SetPosition(position);
     auto* source = go->AddComponent<AudioSource>();
     source->clip = clip;
@@ -79,7 +84,7 @@ void AudioSource::PlayClipAtPoint(const AudioClipPtr& clip, const Vector3& posit
     source->spatialBlend = 1.0f;
     source->playOnAwake = true;  // inside an activation batch, it plays when it wakes
     if (source->isActiveAndEnabled()) source->Play();
-    if (AudioSystem* system = AudioSystem::Get()) system->temporaries.emplace_back(source);
+    audio->temporaries.emplace_back(source);
 }
 
 }  // namespace fc

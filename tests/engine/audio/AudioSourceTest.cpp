@@ -424,6 +424,12 @@ TEST_F(AudioSourceTest, PlayClipAtPointWithoutClipLogs) {
     EXPECT_EQ(logs.Count(LogLevel::Warning, "without a clip"), 1u);
 }
 
+TEST(AudioSourceWithoutEngine, PlayClipAtPointLogsAndDoesNothing) {
+    LogCapture logs;
+    AudioSource::PlayClipAtPoint(ConstantClip(0.5f, 0.1f), {0, 0, 0});
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "no running engine"), 1u);
+}
+
 // ---- steady state ----
 
 TEST_F(AudioSourceTest, FramesWithPlayingVoicesAllocateNothing) {
