@@ -145,6 +145,7 @@ std::uint32_t PhysicsWorldImpl::AddCollider(Collider& collider) {
     slot.role = Role::Pending;
     slot.body = -1;
     slot.dirty = true;
+    slot.listeners = ListenerCache{};
     dirtyColliders.push_back(index);
     return ColliderIdOf(index);
 }
@@ -930,9 +931,9 @@ Vector3 PhysicsWorldImpl::StartVelocity(std::uint32_t colliderId) const {
 
 bool PhysicsWorldImpl::HasListeners(const GameObject& go, ListenerCache& cache) {
     const int count = go.componentCount();
-    const Component* last = go.GetComponentAt(count - 1);
-    if (count == cache.count && last == cache.last) return cache.any;
-    cache = ListenerCache{count, last, false};
+    const int lastId = go.GetComponentAt(count - 1)->GetInstanceID();
+    if (count == cache.count && lastId == cache.lastId) return cache.any;
+    cache = ListenerCache{count, lastId, false};
     for (int i = 0; i < count && !cache.any; ++i) {
         const Component* c = go.GetComponentAt(i);
         cache.any = dynamic_cast<const Behaviour*>(c) != nullptr && dynamic_cast<const Collider*>(c) == nullptr;

@@ -104,11 +104,12 @@ private:
     };
 
     // Whether an object has any behaviour besides colliders, cached until its
-    // component list changes (its count or its last component), so steps with
-    // many silent contacts skip building callbacks nobody hears.
+    // component list changes (its count, or the instance id of its last
+    // component: ids are never reused, addresses may be), so steps with many
+    // silent contacts skip building callbacks nobody hears.
     struct ListenerCache {
         int count = -1;
-        const Component* last = nullptr;
+        int lastId = 0;
         bool any = false;
     };
 

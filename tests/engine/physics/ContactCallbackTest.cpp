@@ -170,6 +170,15 @@ TEST_F(ContactCallbackTest, SteadyContactsWithListenersAllocateNothingPerStep) {
     EXPECT_GT(tallies[1]->lastNormalY, 0.9f);
 }
 
+TEST_F(ContactCallbackTest, ABehaviourAddedDuringAContactHearsTheNextStep) {
+    StaticBox("Ground", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
+    Rigidbody* ball = DynamicSphere("Ball", Vector3(0, 0.5f, 0), 0.5f);
+    Frames(5);  // touching, nobody listening
+    Record(ball->gameObject());
+    Frames(1);
+    EXPECT_EQ(Phases(TakeJournal(), "Ball"), Lines{"Ball:CollisionStay:Ground"});
+}
+
 // ---- which pairs report ----
 
 struct PairCase {
