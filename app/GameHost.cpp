@@ -1,12 +1,19 @@
 #include "app/GameHost.h"
 
 #include "app/Script.h"
+#include "app/EngineScriptHooks.h"
 #include "app/ScriptDriver.h"
 #include "content/SceneRegistry.h"
 #include "engine/core/AllocationStats.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSubsystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiRenderSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -14,6 +21,7 @@
 #include "engine/platform/SqlitePrefsStore.h"
 #include "tests/scenes/DriverTestScene.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -27,6 +35,8 @@ namespace {
 // Frames after start-up before allocation counting begins: scene building and
 // first-use caches allocate by design.
 constexpr long long warmUpFrames = 120;
+// A window frame longer than this (a stall, a dragged window) counts as this.
+constexpr float maxWindowFrameSeconds = 0.1f;
 
 std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -68,45 +78,84 @@ bool GameHost::StartScene() {
 }
 
 int GameHost::Run() {
-    if (!options.headless) {
-        err << "frontline: the game window is not available in this build yet; run with --headless\n";
+    if (!options.headless && !Window::DisplayAvailable()) {
+        err << "frontline: no display to open the game window on; run with --headless to play without one\n";
         return 2;
     }
     if (!PrepareEnvironment()) return 2;
     if (options.stats) AllocationStats::Enable();
-    return RunHeadless();
+    int exitCode = 0;
+    std::unique_ptr<ScriptDriver> driver = LoadScript(exitCode);
+    if (exitCode != 0) return exitCode;
+
+    std::unique_ptr<Window> window;
+    if (!options.headless) {
+        window = std::make_unique<Window>();
+        if (!window->Open()) {
+            err << "frontline: the game window could not be opened; run with --headless to play without one\n";
+            return 2;
+        }
+    }
+    // The sound card is for players; headless runs keep the same bookkeeping silently.
+    AudioSystem::useDevice = window != nullptr;
+    int result = 0;
+    {
+        Engine engine;
+        InstallSubsystems(engine, window.get());
+        if (!StartScene()) return 2;
+        result = RunFrames(engine, driver.get(), window != nullptr);
+    }
+    PlayerPrefs::Save();
+    return result;
 }
 
-int GameHost::RunHeadless() {
-    std::unique_ptr<ScriptDriver> driver;
-    if (!options.scriptPath.empty()) {
-        std::optional<std::string> text = ReadFile(options.scriptPath);
-        if (!text) {
-            err << "frontline: cannot read script '" << options.scriptPath << "'\n";
-            return 2;
-        }
-        ScriptParseResult parsed = ParseScript(*text);
-        if (!parsed.errors.empty()) {
-            for (const auto& e : parsed.errors) err << options.scriptPath << ": " << e << '\n';
-            return 2;
-        }
-        driver = std::make_unique<ScriptDriver>(std::move(parsed.commands), static_cast<float>(options.fixedDt), out);
+std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
+    if (options.scriptPath.empty()) return nullptr;
+    std::optional<std::string> text = ReadFile(options.scriptPath);
+    if (!text) {
+        err << "frontline: cannot read script '" << options.scriptPath << "'\n";
+        exitCode = 2;
+        return nullptr;
     }
+    ScriptParseResult parsed = ParseScript(*text);
+    if (!parsed.errors.empty()) {
+        for (const auto& e : parsed.errors) err << options.scriptPath << ": " << e << '\n';
+        exitCode = 2;
+        return nullptr;
+    }
+    auto driver = std::make_unique<ScriptDriver>(std::move(parsed.commands), static_cast<float>(options.fixedDt), out);
+    driver->SetHooks(MakeEngineScriptHooks());
+    return driver;
+}
 
-    Engine engine;
-    if (!StartScene()) return 2;
-    const float dt = static_cast<float>(options.fixedDt);
+void GameHost::InstallSubsystems(Engine& engine, Window* window) {
+    engine.GetOrAddSubsystem<InputSubsystem>();
+    EventSystem::current();
+    engine.GetOrAddSubsystem<UiRenderSystem>();
+    RenderSystem* render = engine.GetOrAddSubsystem<RenderSystem>();
+    if (window && render) render->AttachWindow(window);
+}
+
+int GameHost::RunFrames(Engine& engine, ScriptDriver* driver, bool windowed) {
+    using Clock = std::chrono::steady_clock;
+    const float fixedDt = static_cast<float>(options.fixedDt);
     bool scriptDone = false;
+    auto last = Clock::now();
     while (!Application::isQuitting()) {
         if (driver && !driver->BeforeFrame()) {
             scriptDone = true;
             break;
         }
         if (options.maxSeconds && Time::time >= *options.maxSeconds) break;
+        // Headless frames are all the same length, so a run is repeatable;
+        // in the window they follow the wall clock (the window paces them).
+        const auto start = Clock::now();
+        float dt = fixedDt;
+        if (windowed) dt = std::min(std::chrono::duration<float>(start - last).count(), maxWindowFrameSeconds);
+        last = start;
         const auto allocsBefore = AllocationStats::allocations();
-        const auto start = std::chrono::steady_clock::now();
         engine.Frame(dt);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         ++frames;
         frameMillisTotal += ms;
         frameMillisMax = std::max(frameMillisMax, ms);
@@ -121,7 +170,6 @@ int GameHost::RunHeadless() {
         driver->PrintSummary();
     }
     if (options.stats) PrintStats();
-    PlayerPrefs::Save();
     return driver ? driver->ExitCode() : 0;
 }
 

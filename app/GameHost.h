@@ -2,12 +2,18 @@
 #include "app/CommandLine.h"
 
 #include <iosfwd>
+#include <memory>
 
 namespace fc {
 
+class Engine;
+class ScriptDriver;
+class Window;
+
 // Sets up the platform for one run (data folder, log file, save store, seed,
-// memory override), registers the scenes and runs frames until the script
-// ends, the game quits or --max-seconds of game time have passed.
+// memory override), opens the window (or runs headless), registers the
+// scenes and runs frames until the script ends, the game quits or
+// --max-seconds of game time have passed.
 class GameHost {
 public:
     GameHost(const LaunchOptions& options, std::ostream& out, std::ostream& err);
@@ -17,7 +23,9 @@ public:
 private:
     bool PrepareEnvironment();
     bool StartScene();
-    int RunHeadless();
+    std::unique_ptr<ScriptDriver> LoadScript(int& exitCode);
+    void InstallSubsystems(Engine& engine, Window* window);
+    int RunFrames(Engine& engine, ScriptDriver* driver, bool windowed);
     void PrintStats() const;
 
     const LaunchOptions& options;

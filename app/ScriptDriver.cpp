@@ -171,7 +171,7 @@ void ScriptDriver::Run(const ScriptCommand& cmd) {
         const std::string text = arg(1);
         RunWithObject(cmd, hooks.type ? [&](GameObject& go) { return hooks.type(go, text); }
                                       : std::function<std::string(GameObject&)>());
-        HoldFrames(1);
+        HoldFrames(3);   // the text, then the enter key down and up
     } else if (v == "touch-drag") {
         InputSystem::InjectTouchDrag(static_cast<float>(ToNumber(arg(0))), static_cast<float>(ToNumber(arg(1))),
                                      static_cast<float>(ToNumber(arg(2))), static_cast<float>(ToNumber(arg(3))),
