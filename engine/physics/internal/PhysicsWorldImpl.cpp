@@ -448,83 +448,23 @@ btTransform PhysicsWorldImpl::OwnObjectFrame(const ColliderSlot& slot, const Vec
 void PhysicsWorldImpl::RebuildBody(int index) {
     BodySlot& b = *bodies[index];
     b.shapeDirty = false;
-    Rigidbody& rigidbody = *b.rigidbody;
-    Transform* transform = rigidbody.transform();
-
-    Vector3 position;
-    Quaternion rotation;
-    transform->GetPositionAndRotation(position, rotation);
+    Transform* transform = b.rigidbody->transform();
+    Vector3 transformPosition;
+    Quaternion transformRotation;
+    transform->GetPositionAndRotation(transformPosition, transformRotation);
     // A body already simulated keeps its own pose (the transform may show an
     // interpolated one); its children are placed relative to the transform.
+    Vector3 position = transformPosition;
+    Quaternion rotation = transformRotation;
     if (b.inWorld) {
         const btTransform pose = b.body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -b.comOffset);
         position = FromBt(pose.getOrigin());
         rotation = FromBt(pose.getRotation());
     }
-    Vector3 transformPosition;
-    Quaternion transformRotation;
-    transform->GetPositionAndRotation(transformPosition, transformRotation);
-    const btTransform toBodyLocal = btTransform(ToBt(transformRotation), ToBt(transformPosition)).inverse();
 
-    // Children in a stable order, with their frames relative to the transform.
-    b.children.clear();
-    for (int member : b.members) {
-        if (colliders[member]->role == Role::Child) b.children.push_back(member);
-    }
-    std::sort(b.children.begin(), b.children.end());
-    b.hasForeignChildren = false;
-
-    float totalVolume = 0.0f;
-    btVector3 weighted(0, 0, 0);
-    for (int child : b.children) {
-        ColliderSlot& c = *colliders[child];
-        Vector3 childPosition;
-        Quaternion childRotation;
-        c.collider->transform()->GetPositionAndRotation(childPosition, childRotation);
-        const btTransform local = toBodyLocal * btTransform(ToBt(childRotation), ToBt(childPosition));
-        c.placedPosition = FromBt(local.getOrigin());
-        c.placedRotation = FromBt(local.getRotation());
-        if (c.collider->gameObject() != rigidbody.gameObject()) b.hasForeignChildren = true;
-        const btVector3 centre = local * c.built.offset;
-        const float weight = std::max(c.built.volume, 1e-9f);
-        weighted += centre * weight;
-        totalVolume += weight;
-    }
-    b.comOffset = rigidbody.customCenterOfMass ? ToBt(rigidbody.explicitCenterOfMass)
-                  : totalVolume > 0         ? weighted / totalVolume
-                                            : btVector3(0, 0, 0);
-
-    // Shapes relative to the centre of mass; a single centred child needs no compound.
+    const float totalVolume = PlaceChildren(b, transformPosition, transformRotation);
     std::unique_ptr<btCompoundShape> compound;
-    btCollisionShape* shape = &emptyShape;
-    b.childIds.clear();
-    b.unitInertia.setValue(0, 0, 0);
-    b.innerRadius = 0.0f;
-    const btTransform fromCom(btQuaternion::getIdentity(), -b.comOffset);
-    for (int child : b.children) {
-        ColliderSlot& c = *colliders[child];
-        const btTransform local = fromCom * btTransform(ToBt(c.placedRotation), ToBt(c.placedPosition)) *
-                                  btTransform(btQuaternion::getIdentity(), c.built.offset);
-        b.childIds.push_back(ColliderIdOf(child));
-        c.childIndex = static_cast<int>(b.childIds.size()) - 1;
-        const float share = std::max(c.built.volume, 1e-9f) / totalVolume;
-        btVector3 inertia;
-        c.built.shape->calculateLocalInertia(share, inertia);
-        const btVector3 d = local.getOrigin();
-        btVector3 parallel(d.y() * d.y() + d.z() * d.z(), d.x() * d.x() + d.z() * d.z(),
-                           d.x() * d.x() + d.y() * d.y());
-        b.unitInertia += RotatedDiagonal(local.getBasis(), inertia) + parallel * share;
-        b.innerRadius = b.innerRadius == 0.0f ? c.built.innerRadius : std::min(b.innerRadius, c.built.innerRadius);
-        const bool centred = local.getOrigin().length2() < 1e-12f && local.getRotation().getAngleShortestPath() < 1e-5f;
-        if (b.children.size() == 1 && centred) {
-            shape = c.built.shape.get();
-        } else {
-            if (!compound) compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
-            compound->addChildShape(local, c.built.shape.get());
-        }
-    }
-    if (b.children.empty()) b.unitInertia.setValue(1, 1, 1);
-    if (compound) shape = compound.get();
+    btCollisionShape* shape = BuildBodyShape(b, totalVolume, compound);
 
     if (b.inWorld) bullet.Remove(b.body.get());
     b.body->setCollisionShape(shape);
@@ -546,6 +486,74 @@ void PhysicsWorldImpl::RebuildBody(int index) {
     InsertBody(b);
 }
 
+float PhysicsWorldImpl::PlaceChildren(BodySlot& b, const Vector3& position, const Quaternion& rotation) {
+    const btTransform toBodyLocal = btTransform(ToBt(rotation), ToBt(position)).inverse();
+    // A stable order, so a rebuilt compound numbers its children as before.
+    b.children.clear();
+    for (int member : b.members) {
+        if (colliders[member]->role == Role::Child) b.children.push_back(member);
+    }
+    std::sort(b.children.begin(), b.children.end());
+    b.hasForeignChildren = false;
+
+    float totalVolume = 0.0f;
+    btVector3 weighted(0, 0, 0);
+    for (int child : b.children) {
+        ColliderSlot& c = *colliders[child];
+        Vector3 childPosition;
+        Quaternion childRotation;
+        c.collider->transform()->GetPositionAndRotation(childPosition, childRotation);
+        const btTransform local = toBodyLocal * btTransform(ToBt(childRotation), ToBt(childPosition));
+        c.placedPosition = FromBt(local.getOrigin());
+        c.placedRotation = FromBt(local.getRotation());
+        if (c.collider->gameObject() != b.rigidbody->gameObject()) b.hasForeignChildren = true;
+        const float weight = std::max(c.built.volume, 1e-9f);
+        weighted += (local * c.built.offset) * weight;
+        totalVolume += weight;
+    }
+    const Rigidbody& rb = *b.rigidbody;
+    b.comOffset = rb.customCenterOfMass ? ToBt(rb.explicitCenterOfMass)
+                  : totalVolume > 0   ? weighted / totalVolume
+                                      : btVector3(0, 0, 0);
+    return totalVolume;
+}
+
+btCollisionShape* PhysicsWorldImpl::BuildBodyShape(BodySlot& b, float totalVolume,
+                                                   std::unique_ptr<btCompoundShape>& compound) {
+    // Shapes relative to the centre of mass; a single centred child needs no compound.
+    btCollisionShape* shape = &emptyShape;
+    b.childIds.clear();
+    b.unitInertia.setValue(0, 0, 0);
+    b.innerRadius = 0.0f;
+    const btTransform fromCom(btQuaternion::getIdentity(), -b.comOffset);
+    for (int child : b.children) {
+        ColliderSlot& c = *colliders[child];
+        const btTransform local = fromCom * btTransform(ToBt(c.placedRotation), ToBt(c.placedPosition)) *
+                                  btTransform(btQuaternion::getIdentity(), c.built.offset);
+        b.childIds.push_back(ColliderIdOf(child));
+        c.childIndex = static_cast<int>(b.childIds.size()) - 1;
+        // Uniform density: each child's share of the mass is its share of the volume.
+        const float share = std::max(c.built.volume, 1e-9f) / totalVolume;
+        btVector3 inertia;
+        c.built.shape->calculateLocalInertia(share, inertia);
+        const btVector3 d = local.getOrigin();
+        const btVector3 parallel(d.y() * d.y() + d.z() * d.z(), d.x() * d.x() + d.z() * d.z(),
+                                 d.x() * d.x() + d.y() * d.y());
+        b.unitInertia += RotatedDiagonal(local.getBasis(), inertia) + parallel * share;
+        b.innerRadius = b.innerRadius == 0.0f ? c.built.innerRadius : std::min(b.innerRadius, c.built.innerRadius);
+        const bool centred =
+            local.getOrigin().length2() < 1e-12f && local.getRotation().getAngleShortestPath() < 1e-5f;
+        if (b.children.size() == 1 && centred) {
+            shape = c.built.shape.get();
+        } else {
+            if (!compound) compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+            compound->addChildShape(local, c.built.shape.get());
+        }
+    }
+    if (b.children.empty()) b.unitInertia.setValue(1, 1, 1);
+    return compound ? compound.get() : shape;
+}
+
 void PhysicsWorldImpl::InsertBody(BodySlot& b) {
     b.placedLayer = b.rigidbody->gameObject()->layer();
     b.info.layer = b.placedLayer;
@@ -555,11 +563,23 @@ void PhysicsWorldImpl::InsertBody(BodySlot& b) {
 
 void PhysicsWorldImpl::ApplyBodySettings(int index) {
     BodySlot& b = *bodies[index];
+    const bool wasDynamic = b.info.isDynamic;
+    ApplyMassAndKind(b);
+    ApplyConstraints(b);
+    ApplyContinuous(b);
+    ApplyBodyMaterial(b);
+    b.body->setDamping(0, 0);  // drag is applied by SyncBodies with the usual 1 / (1 + drag·dt)
+    b.body->updateInertiaTensor();
+    b.info.isDynamic = !b.rigidbody->isKinematic();
+    b.info.hasBody = true;
+    b.info.ownerId = SlotId::BodyOwner(BodyIdOf(index));
+    // Kinematic and dynamic bodies pair with different things.
+    if (b.inWorld && wasDynamic != b.info.isDynamic) bullet.Refilter(b.body.get());
+}
+
+void PhysicsWorldImpl::ApplyMassAndKind(BodySlot& b) {
     const Rigidbody& rb = *b.rigidbody;
     btRigidBody& body = *b.body;
-    const bool wasDynamic = b.info.isDynamic;
-    const bool wasFirst = !b.inWorld;
-
     // setMassProps(0) marks a body static; ours are never static, so the
     // flags are set after it.
     if (rb.isKinematic()) {
@@ -579,32 +599,33 @@ void PhysicsWorldImpl::ApplyBodySettings(int index) {
     const bool gravity = rb.useGravity() && !rb.isKinematic();
     body.setFlags(gravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(gravity ? bullet.World().getGravity() : btVector3(0, 0, 0));
+}
 
-    const RigidbodyConstraints c = rb.constraints();
+void PhysicsWorldImpl::ApplyConstraints(BodySlot& b) {
+    const RigidbodyConstraints c = b.rigidbody->constraints();
     auto free = [c](RigidbodyConstraints flag) { return HasFlag(c, flag) ? btScalar(0) : btScalar(1); };
-    body.setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
-                                   free(RigidbodyConstraints::FreezePositionY),
-                                   free(RigidbodyConstraints::FreezePositionZ)));
+    b.body->setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
+                                      free(RigidbodyConstraints::FreezePositionY),
+                                      free(RigidbodyConstraints::FreezePositionZ)));
     const btVector3 angular(free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
                             free(RigidbodyConstraints::FreezeRotationZ));
-    body.setAngularFactor(angular);
-    body.setAngularVelocity(body.getAngularVelocity() * angular);
+    b.body->setAngularFactor(angular);
+    b.body->setAngularVelocity(b.body->getAngularVelocity() * angular);
+}
 
-    if (rb.collisionDetectionMode() != CollisionDetectionMode::Discrete && b.innerRadius > 0) {
+void PhysicsWorldImpl::ApplyContinuous(BodySlot& b) {
+    if (b.rigidbody->collisionDetectionMode() != CollisionDetectionMode::Discrete && b.innerRadius > 0) {
         // Sweep a sphere a little smaller than the shape whenever a step moves
         // the body more than half its own thickness.
-        body.setCcdMotionThreshold(b.innerRadius * 0.5f);
-        body.setCcdSweptSphereRadius(b.innerRadius * 0.9f);
+        b.body->setCcdMotionThreshold(b.innerRadius * 0.5f);
+        b.body->setCcdSweptSphereRadius(b.innerRadius * 0.9f);
     } else {
-        body.setCcdMotionThreshold(0);
-        body.setCcdSweptSphereRadius(0);
+        b.body->setCcdMotionThreshold(0);
+        b.body->setCcdSweptSphereRadius(0);
     }
-    body.setDamping(0, 0);  // drag is applied by SyncBodies with the usual 1 / (1 + drag·dt)
-    body.updateInertiaTensor();
+}
 
-    b.info.isDynamic = !rb.isKinematic();
-    b.info.hasBody = true;
-    b.info.ownerId = SlotId::BodyOwner(BodyIdOf(index));
+void PhysicsWorldImpl::ApplyBodyMaterial(BodySlot& b) {
     // One body, one surface: the first child with a material of its own.
     const Collider* surface = nullptr;
     for (int child : b.children) {
@@ -615,10 +636,8 @@ void PhysicsWorldImpl::ApplyBodySettings(int index) {
     }
     if (surface == nullptr && !b.children.empty()) surface = colliders[b.children[0]]->collider;
     if (surface != nullptr) ApplyMaterial(*surface, b.info);
-    body.setFriction(b.info.friction);
-    body.setRestitution(b.info.bounciness);
-
-    if (!wasFirst && wasDynamic != b.info.isDynamic) bullet.Refilter(&body);
+    b.body->setFriction(b.info.friction);
+    b.body->setRestitution(b.info.bounciness);
 }
 
 // ---------------------------------------------------------------- body helpers

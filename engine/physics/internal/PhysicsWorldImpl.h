@@ -181,7 +181,14 @@ private:
     void DropOwnObject(int index);
     void LeaveBody(int index);
     void RebuildBody(int index);
+    // Children's frames relative to the transform and the centre of mass; returns the total volume.
+    float PlaceChildren(BodySlot& b, const Vector3& position, const Quaternion& rotation);
+    btCollisionShape* BuildBodyShape(BodySlot& b, float totalVolume, std::unique_ptr<btCompoundShape>& compound);
     void ApplyBodySettings(int index);
+    void ApplyMassAndKind(BodySlot& b);
+    void ApplyConstraints(BodySlot& b);
+    void ApplyContinuous(BodySlot& b);
+    void ApplyBodyMaterial(BodySlot& b);
     void ApplyMaterial(const Collider& collider, PhysicsObject& info) const;
     void InsertBody(BodySlot& slot);
     btTransform BodyFrame(const BodySlot& slot, const Vector3& position, const Quaternion& rotation) const;
