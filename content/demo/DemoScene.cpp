@@ -1,5 +1,7 @@
 #include "content/demo/DemoScene.h"
 
+#include "engine/core/Ref.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -125,7 +127,18 @@ void AddCanvas(Scene& scene) {
     buttonImage->SetColor(Color(0.25f, 0.32f, 0.18f, 0.9f));
     auto* button = buttonBox->gameObject()->AddComponent<Button>();
     button->SetTargetGraphic(buttonImage);
-    Label(scene, "Label", buttonBox->gameObject(), "Deploy", 26)->SetColor(Color(0.95f, 0.95f, 0.88f));
+    Text* buttonLabel = Label(scene, "Label", buttonBox->gameObject(), "Deploy", 26);
+    buttonLabel->SetColor(Color(0.95f, 0.95f, 0.88f));
+    // Each press flips the button between standing by and deployed, so a
+    // click can be seen (and checked) in a screenshot.
+    Ref<Image> buttonRef(buttonImage);
+    Ref<Text> labelRef(buttonLabel);
+    button->onClick.AddListener([buttonRef, labelRef] {
+        if (!buttonRef || !labelRef) return;
+        const bool deployed = labelRef->text() == "Deployed";
+        labelRef->SetText(deployed ? "Deploy" : "Deployed");
+        buttonRef->SetColor(deployed ? Color(0.25f, 0.32f, 0.18f, 0.9f) : Color(0.80f, 0.45f, 0.12f, 0.95f));
+    });
 
     RectTransform* barBox = UiBox(scene, "DemoFill", canvas, 1000, 110, 240, 24);
     auto* back = barBox->gameObject()->AddComponent<Image>();
