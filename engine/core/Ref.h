@@ -7,6 +7,8 @@
 
 namespace fc {
 
+class Object;
+
 // Weak handle to an Object (GameObject or any Component). Reads as null once
 // the target has been destroyed; checking costs one table lookup.
 template <typename T>
@@ -15,7 +17,8 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : ptr(target) {
-        if (target) handle = target->handle();
+        // Through Object: a class may have a member of its own named `handle`.
+        if (target) handle = target->Object::handle();
     }
     template <typename U>
         requires std::convertible_to<U*, T*>
