@@ -21,8 +21,11 @@ run_suite() {
   (cd "$build" && "${runner[@]}" ctest --output-on-failure -j"$JOBS" --timeout 300)
 }
 
-# The window and screenshot tests run here, on a virtual display.
-run_suite "$ROOT/build/test-release" xvfb -DCMAKE_BUILD_TYPE=Release
+# The window and screenshot tests run here, on a virtual display. Optimised,
+# but at -O1: the tests need release semantics (NDEBUG, no sanitizer), not the
+# last few percent of speed, and -O1 compiles a fifth faster.
+# The benchmarks are built (not run) so they keep compiling.
+run_suite "$ROOT/build/test-release" xvfb -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG"
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -30,5 +33,7 @@ export LSAN_OPTIONS="suppressions=$ROOT/.ci/lsan.supp:print_suppressions=0"
 # Without a display: the software GL driver is unloaded before the leak check
 # and its allocations can no longer be told from ours, so the window tests
 # (which skip without a display) are covered by the Release pass above.
-run_suite "$ROOT/build/test-asan" none -DCMAKE_BUILD_TYPE=Debug -DFC_SANITIZE=ON -DFC_BUILD_BENCH=OFF
+# Line tables only (-g1): the reports keep file and line, the build is faster.
+run_suite "$ROOT/build/test-asan" none -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DFC_SANITIZE=ON \
+  -DFC_BUILD_BENCH=OFF
 echo "all tests passed"
