@@ -42,6 +42,9 @@ public:
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
+        // stop() does nothing before the accept loop runs, so a server
+        // destroyed that early would leave its thread blocked for ever.
+        while (port > 0 && !server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     ~LoopbackConfigServer() {
