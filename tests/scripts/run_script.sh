@@ -2,6 +2,8 @@
 # run_script.sh FRONTLINE SCENE SCRIPT EXIT_CODE [TEXT...]
 # Runs the game headless from SCENE ("-": the first scene) on SCRIPT in a fresh data folder; passes when the exit
 # code matches and every TEXT appears in the output.
+# Optional: when FC_EXPECT_DATA_FILE is set, that file must exist in the data folder after the run and contain
+# FC_EXPECT_DATA_TEXT (the game writes some results, such as analytics lines, only there).
 set -u
 bin="$1"; scene="$2"; script="$3"; want="$4"; shift 4
 scene_args=()
@@ -21,3 +23,14 @@ for text in "$@"; do
     exit 1
   fi
 done
+if [ -n "${FC_EXPECT_DATA_FILE:-}" ]; then
+  file="$data/$FC_EXPECT_DATA_FILE"
+  if [ ! -f "$file" ]; then
+    echo "run_script: the data folder lacks $FC_EXPECT_DATA_FILE"
+    exit 1
+  fi
+  if ! grep -qF -- "${FC_EXPECT_DATA_TEXT:-}" "$file"; then
+    echo "run_script: $FC_EXPECT_DATA_FILE lacks: ${FC_EXPECT_DATA_TEXT:-}"
+    exit 1
+  fi
+fi
