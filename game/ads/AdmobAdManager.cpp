@@ -35,7 +35,7 @@ constexpr float appOpenDelaySeconds = 0.15f;
 constexpr float rewardedInterstitialRetrySeconds = 1.0f;
 constexpr int customAdaptiveWidth = 500;
 
-struct SlotSpec {
+struct SlotFields {
     std::shared_ptr<BannerView> AdmobAdManager::*view;
     bool AdmobAdManager::*loaded;
     bool AdmobAdManager::*showing;
@@ -43,9 +43,9 @@ struct SlotSpec {
     const char* label;
 };
 
-const SlotSpec& Spec(AdmobAdManager::BannerSlot slot) {
+const SlotFields& Fields(AdmobAdManager::BannerSlot slot) {
     using M = AdmobAdManager;
-    static const SlotSpec specs[] = {
+    static const SlotFields table[] = {
         {&M::bannerViewTopLeft, &M::bannerViewTopLeftLoaded, &M::bannerViewTopLeftShowing, AdPosition::TopLeft,
          "top left"},
         {&M::bannerViewTopRight, &M::bannerViewTopRightLoaded, &M::bannerViewTopRightShowing, AdPosition::TopRight,
@@ -59,7 +59,7 @@ const SlotSpec& Spec(AdmobAdManager::BannerSlot slot) {
         {&M::bannerViewSmartTop, &M::bannerViewSmartTopLoaded, &M::bannerViewSmartTopShowing, AdPosition::Top,
          "smart top"},
     };
-    return specs[static_cast<int>(slot)];
+    return table[static_cast<int>(slot)];
 }
 
 AdSize SlotSize(AdmobAdManager::BannerSlot slot) {
@@ -214,9 +214,9 @@ void AdmobAdManager::DestroyEverything() {
 
 // ---- banners ----
 
-std::shared_ptr<BannerView>& AdmobAdManager::SlotView(BannerSlot slot) { return this->*Spec(slot).view; }
-bool& AdmobAdManager::SlotLoaded(BannerSlot slot) { return this->*Spec(slot).loaded; }
-bool& AdmobAdManager::SlotShowing(BannerSlot slot) { return this->*Spec(slot).showing; }
+std::shared_ptr<BannerView>& AdmobAdManager::SlotView(BannerSlot slot) { return this->*Fields(slot).view; }
+bool& AdmobAdManager::SlotLoaded(BannerSlot slot) { return this->*Fields(slot).loaded; }
+bool& AdmobAdManager::SlotShowing(BannerSlot slot) { return this->*Fields(slot).showing; }
 
 void AdmobAdManager::CheckBannerIds() {
     if (!admobBannerIds.empty() && admobBannerIds[0].empty()) admobBannerIds[0] = AdsSdk::TestUnitId(AdKind::Banner);
@@ -249,7 +249,7 @@ void AdmobAdManager::ShowBannerSlot(BannerSlot slot) {
         SlotShowing(slot) = true;
         return;
     }
-    BuildBanner(slot, SlotSize(slot), Spec(slot).position, CreateAdRequest());
+    BuildBanner(slot, SlotSize(slot), Fields(slot).position, CreateAdRequest());
 }
 
 void AdmobAdManager::ShowAdmobBannerCollapsible(BannerSlot slot, AdSize size, AdPosition position) {
@@ -268,13 +268,13 @@ void AdmobAdManager::BuildBanner(BannerSlot slot, AdSize size, AdPosition positi
         if (m.SlotView(slot).get() != built) return;
         m.SlotLoaded(slot) = true;
         m.SlotShowing(slot) = true;
-        Log::Info(std::string("Banner loaded: ") + Spec(slot).label);
+        Log::Info(std::string("Banner loaded: ") + Fields(slot).label);
     }));
     view->SetOnLoadFailed(OnMain<const AdError&>([slot, built](AdmobAdManager& m, const AdError& error) {
         if (m.SlotView(slot).get() != built) return;
         m.SlotLoaded(slot) = false;
         m.SlotShowing(slot) = false;
-        Log::Warning(std::string("Banner failed to load (") + Spec(slot).label + "): " + error.ToString());
+        Log::Warning(std::string("Banner failed to load (") + Fields(slot).label + "): " + error.ToString());
     }));
     view->LoadAd(request);
 }
