@@ -38,6 +38,7 @@ public:
     ~ScriptedAdsSdk() override;
 
     // ---- switches ----
+    // For every kind; forgets the per-kind overrides.
     std::string SetFill(bool fill) override;
     // Overrides the fill for one kind (Banner for banners).
     void SetFill(AdKind kind, bool fill);

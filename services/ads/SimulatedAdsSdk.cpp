@@ -1,6 +1,7 @@
 #include "services/ads/SimulatedAdsSdk.h"
 
 #include "engine/platform/Log.h"
+#include "services/ads/AdsConfig.h"
 #include "services/ads/BannerView.h"
 #include "services/ads/FullScreenAd.h"
 #include "services/ads/SimulatedAdOverlay.h"
@@ -26,6 +27,15 @@ SimulatedAdsSdk::Settings Sanitised(SimulatedAdsSdk::Settings s) {
 }
 
 }  // namespace
+
+SimulatedAdsSdk::Settings SimulatedAdsSdk::SettingsFrom(const AdsConfig& config) {
+    Settings s;
+    s.fillDelaySeconds = config.simulated.fillDelaySeconds;
+    s.fillRate = config.simulated.fillRate;
+    s.seed = config.simulated.seed;
+    s.countdownSeconds = config.simulated.countdownSeconds;
+    return s;
+}
 
 SimulatedAdsSdk::SimulatedAdsSdk(Settings settings) : config(Sanitised(settings)), random(config.seed) {}
 

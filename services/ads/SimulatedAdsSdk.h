@@ -14,6 +14,7 @@
 namespace fc {
 
 class SimulatedAdOverlay;
+struct AdsConfig;
 
 // The ads service of the desktop window. Requests fill after a short delay
 // with a seeded fill rate; a shown full-screen ad is a SimulatedAdOverlay
@@ -31,6 +32,9 @@ public:
         std::uint32_t seed = 1;
         float countdownSeconds = 5.0f;
     };
+
+    // The "simulated" part of config/ads.json.
+    static Settings SettingsFrom(const AdsConfig& config);
 
     explicit SimulatedAdsSdk(Settings settings);
     ~SimulatedAdsSdk() override;
