@@ -19,6 +19,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SqlitePrefsStore.h"
+#include "services/ads/AdsScriptCommand.h"
 #include "tests/scenes/DriverTestScene.h"
 
 #include <algorithm>
@@ -117,6 +118,12 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
         exitCode = 2;
         return nullptr;
     }
+    // Verbs of the layers above the engine, known before the script is checked.
+    ScriptDriver::AddVerb("ads", 1, 1, [](const ScriptCommand& command) {
+        std::string error;
+        ApplyAdsScriptCommand(command.args[0].text, error);
+        return error;
+    });
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {
         for (const auto& e : parsed.errors) err << options.scriptPath << ": " << e << '\n';
