@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+#include <string>
+#include <vector>
+
+namespace fc {
+
+class GameObject;
+
+// The loading panel of a mode: shows one tip at a time, changing every 3 s,
+// and 6 s after the panel first appears loads the mode's game scene in the
+// background.
+class Loading : public Behaviour {
+public:
+    static constexpr float sceneDelay = 6.0f;
+    static constexpr float tipsInterval = 3.0f;
+
+    // ---- scene-configured ----
+    std::vector<Ref<GameObject>> tipsTexts;
+    std::string sceneName;
+
+    Loading();
+
+    void Start() override;
+
+    // One tip at random (the same may come twice in a row); no tips, nothing.
+    void ChangeTips();
+    void ChangeScene();
+
+private:
+    bool warnedNoTips = false;  // the timer repeats; one line says it
+};
+
+}  // namespace fc
