@@ -1,0 +1,167 @@
+#include "content/menu/MenuBuild.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSettings.h"
+#include "game/shell/MainMenu.h"
+
+#include <array>
+
+namespace fc {
+namespace {
+
+constexpr Color camoGreen{0.27f, 0.31f, 0.17f, 1.0f};
+constexpr Color vestBrown{0.36f, 0.31f, 0.20f, 1.0f};
+constexpr Color bootBrown{0.17f, 0.12f, 0.08f, 1.0f};
+constexpr Color skin{0.80f, 0.62f, 0.48f, 1.0f};
+constexpr Color gunMetal{0.12f, 0.12f, 0.12f, 1.0f};
+constexpr Color helmetOlive{0.30f, 0.34f, 0.19f, 1.0f};
+
+// A soldier standing at ease with his rifle, feet at the origin, facing +z.
+const std::array<ModelPart, 16> soldierParts = {{
+    {"LegL", PrimitiveType::Box, -1, {-0.11f, 0.47f, 0.0f}, {0, 0, 0}, {0.17f, 0.86f, 0.2f}, camoGreen},
+    {"LegR", PrimitiveType::Box, -1, {0.11f, 0.47f, 0.0f}, {0, 0, 0}, {0.17f, 0.86f, 0.2f}, camoGreen},
+    {"BootL", PrimitiveType::Box, -1, {-0.11f, 0.06f, 0.04f}, {0, 0, 0}, {0.19f, 0.12f, 0.3f}, bootBrown},
+    {"BootR", PrimitiveType::Box, -1, {0.11f, 0.06f, 0.04f}, {0, 0, 0}, {0.19f, 0.12f, 0.3f}, bootBrown},
+    {"Torso", PrimitiveType::Box, -1, {0.0f, 1.19f, 0.0f}, {0, 0, 0}, {0.46f, 0.62f, 0.26f}, camoGreen},
+    {"Vest", PrimitiveType::Box, -1, {0.0f, 1.22f, 0.0f}, {0, 0, 0}, {0.5f, 0.44f, 0.32f}, vestBrown},
+    {"Pouch", PrimitiveType::Box, 5, {0.0f, -0.25f, 0.55f}, {0, 0, 0}, {0.7f, 0.35f, 0.3f}, helmetOlive},
+    {"Belt", PrimitiveType::Box, -1, {0.0f, 0.9f, 0.0f}, {0, 0, 0}, {0.48f, 0.08f, 0.28f}, bootBrown},
+    {"ArmL", PrimitiveType::Capsule, -1, {-0.32f, 1.2f, 0.06f}, {-20, 0, 8}, {0.14f, 0.3f, 0.14f}, camoGreen},
+    {"ArmR", PrimitiveType::Capsule, -1, {0.32f, 1.2f, 0.1f}, {-35, 0, -8}, {0.14f, 0.3f, 0.14f}, camoGreen},
+    {"Neck", PrimitiveType::Cylinder, -1, {0.0f, 1.53f, 0.0f}, {0, 0, 0}, {0.12f, 0.05f, 0.12f}, skin},
+    {"Head", PrimitiveType::Sphere, -1, {0.0f, 1.66f, 0.01f}, {0, 0, 0}, {0.23f, 0.26f, 0.24f}, skin},
+    {"Helmet", PrimitiveType::Sphere, -1, {0.0f, 1.73f, -0.01f}, {0, 0, 0}, {0.3f, 0.19f, 0.32f}, helmetOlive},
+    {"Rifle", PrimitiveType::Box, -1, {0.1f, 1.08f, 0.24f}, {-10, -30, 35}, {0.07f, 0.1f, 0.85f}, gunMetal},
+    {"Magazine", PrimitiveType::Box, 13, {0.0f, -1.0f, 0.1f}, {0, 0, 0}, {0.8f, 1.6f, 0.12f}, gunMetal},
+    {"Visor", PrimitiveType::Box, 11, {0.0f, 0.05f, 0.45f}, {0, 0, 0}, {0.8f, 0.16f, 0.1f}, Color(0.1f, 0.1f, 0.1f)},
+}};
+
+constexpr Color truckOlive{0.31f, 0.35f, 0.19f, 1.0f};
+constexpr Color canvasTan{0.47f, 0.44f, 0.31f, 1.0f};
+constexpr Color tyre{0.07f, 0.07f, 0.07f, 1.0f};
+constexpr Color glass{0.30f, 0.40f, 0.48f, 1.0f};
+constexpr Color lamp{1.0f, 0.92f, 0.65f, 1.0f};
+
+// A six-wheeled army cargo truck, ground at y = 0, facing +z.
+const std::array<ModelPart, 17> truckParts = {{
+    {"Chassis", PrimitiveType::Box, -1, {0, 0.85f, 0}, {0, 0, 0}, {2.2f, 0.3f, 6.2f}, Color(0.15f, 0.16f, 0.12f)},
+    {"Cab", PrimitiveType::Box, -1, {0, 1.75f, 2.15f}, {0, 0, 0}, {2.2f, 1.5f, 1.6f}, truckOlive},
+    {"Hood", PrimitiveType::Box, -1, {0, 1.35f, 3.2f}, {0, 0, 0}, {2.0f, 0.75f, 0.9f}, truckOlive},
+    {"Windscreen", PrimitiveType::Box, -1, {0, 2.05f, 2.96f}, {0, 0, 0}, {1.9f, 0.6f, 0.04f}, glass},
+    {"Bumper", PrimitiveType::Box, -1, {0, 0.85f, 3.7f}, {0, 0, 0}, {2.3f, 0.25f, 0.15f}, Color(0.12f, 0.12f, 0.1f)},
+    {"LampL", PrimitiveType::Cylinder, -1, {-0.75f, 1.25f, 3.66f}, {90, 0, 0}, {0.22f, 0.04f, 0.22f}, lamp},
+    {"LampR", PrimitiveType::Cylinder, -1, {0.75f, 1.25f, 3.66f}, {90, 0, 0}, {0.22f, 0.04f, 0.22f}, lamp},
+    {"Bed", PrimitiveType::Box, -1, {0, 1.3f, -0.9f}, {0, 0, 0}, {2.3f, 0.6f, 4.2f}, truckOlive},
+    {"Cover", PrimitiveType::Box, -1, {0, 2.25f, -0.9f}, {0, 0, 0}, {2.25f, 1.3f, 4.1f}, canvasTan},
+    {"CoverTop", PrimitiveType::Cylinder, -1, {0, 2.9f, -0.9f}, {90, 0, 0}, {2.25f, 2.05f, 0.5f}, canvasTan},
+    {"Star", PrimitiveType::Box, -1, {1.17f, 1.85f, 2.2f}, {0, 0, 45}, {0.02f, 0.35f, 0.35f}, Color(0.85f, 0.82f, 0.7f)},
+    {"WheelFL", PrimitiveType::Cylinder, -1, {-1.15f, 0.55f, 2.4f}, {0, 0, 90}, {1.1f, 0.18f, 1.1f}, tyre},
+    {"WheelFR", PrimitiveType::Cylinder, -1, {1.15f, 0.55f, 2.4f}, {0, 0, 90}, {1.1f, 0.18f, 1.1f}, tyre},
+    {"WheelML", PrimitiveType::Cylinder, -1, {-1.15f, 0.55f, -1.0f}, {0, 0, 90}, {1.1f, 0.18f, 1.1f}, tyre},
+    {"WheelMR", PrimitiveType::Cylinder, -1, {1.15f, 0.55f, -1.0f}, {0, 0, 90}, {1.1f, 0.18f, 1.1f}, tyre},
+    {"WheelRL", PrimitiveType::Cylinder, -1, {-1.15f, 0.55f, -2.3f}, {0, 0, 90}, {1.1f, 0.18f, 1.1f}, tyre},
+    {"WheelRR", PrimitiveType::Cylinder, -1, {1.15f, 0.55f, -2.3f}, {0, 0, 90}, {1.1f, 0.18f, 1.1f}, tyre},
+}};
+
+GameObject* Shape(Scene& scene, PrimitiveType type, const char* name, GameObject* parent, const Vector3& position,
+                  const Vector3& scale, const Color& colour, const Vector3& euler = {}) {
+    GameObject* go = CreatePrimitive(scene, type, name, parent);
+    go->transform()->SetLocalPosition(position);
+    go->transform()->SetLocalEulerAngles(euler);
+    go->transform()->SetLocalScale(scale);
+    go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(colour);
+    return go;
+}
+
+void SetLook() {
+    RenderSettings::Reset();
+    // Dusk over a desert base: warm horizon, dim blue sky, a light haze.
+    RenderSettings::ambientLight = Color(0.36f, 0.34f, 0.32f);
+    RenderSettings::skyTopColor = Color(0.16f, 0.22f, 0.36f);
+    RenderSettings::skyHorizonColor = Color(0.92f, 0.62f, 0.36f);
+    RenderSettings::skyBottomColor = Color(0.30f, 0.25f, 0.18f);
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::ExponentialSquared;
+    RenderSettings::fogColor = Color(0.78f, 0.60f, 0.44f);
+    RenderSettings::fogDensity = 0.018f;
+}
+
+void AddSun(Scene& scene) {
+    GameObject* sunObject = scene.CreateGameObject("MenuSun");
+    sunObject->transform()->SetEulerAngles({32.0f, -40.0f, 0.0f});
+    auto* sun = sunObject->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->color = Color(1.0f, 0.86f, 0.68f);
+    sun->intensity = 1.1f;
+    sun->shadows = LightShadows::Soft;
+    sun->shadowStrength = 0.75f;
+    RenderSettings::sun = sun;
+}
+
+void AddCamp(Scene& scene, GameObject* root) {
+    Shape(scene, PrimitiveType::Plane, "Ground", root, {0, 0, 10}, {12, 1, 12}, Color(0.55f, 0.48f, 0.33f));
+    // The stage the soldier stands on: a steel disc on an amber ring.
+    Shape(scene, PrimitiveType::Cylinder, "StageRing", root, {1.0f, 0.06f, 0.2f}, {3.3f, 0.06f, 3.3f}, Color(0.85f, 0.58f, 0.1f));
+    Shape(scene, PrimitiveType::Cylinder, "Stage", root, {1.0f, 0.1f, 0.2f}, {3.0f, 0.1f, 3.0f}, Color(0.22f, 0.24f, 0.22f));
+    // Sandbag wall and supply crates.
+    for (int i = 0; i < 7; ++i) {
+        const float x = -4.6f + static_cast<float>(i) * 0.75f;
+        Shape(scene, PrimitiveType::Capsule, "Sandbag", root, {x, 0.2f, 1.8f}, {0.4f, 0.36f, 0.4f},
+              Color(0.62f, 0.55f, 0.38f), {0, 0, 90});
+        if (i % 2 == 0 && i < 6)
+            Shape(scene, PrimitiveType::Capsule, "Sandbag", root, {x + 0.37f, 0.55f, 1.8f}, {0.4f, 0.36f, 0.4f},
+                  Color(0.58f, 0.51f, 0.35f), {0, 0, 90});
+    }
+    Shape(scene, PrimitiveType::Box, "Crate", root, {3.6f, 0.45f, 1.6f}, {0.9f, 0.9f, 0.9f}, Color(0.45f, 0.33f, 0.18f), {0, 20, 0});
+    Shape(scene, PrimitiveType::Box, "Crate", root, {3.9f, 1.25f, 1.7f}, {0.7f, 0.7f, 0.7f}, Color(0.40f, 0.30f, 0.16f), {0, -10, 0});
+    Shape(scene, PrimitiveType::Box, "Crate", root, {4.5f, 0.35f, 2.6f}, {0.7f, 0.7f, 1.2f}, Color(0.30f, 0.34f, 0.18f), {0, 35, 0});
+    Shape(scene, PrimitiveType::Cylinder, "FuelDrum", root, {-2.0f, 0.45f, 3.6f}, {0.55f, 0.45f, 0.55f}, Color(0.25f, 0.32f, 0.20f));
+    Shape(scene, PrimitiveType::Cylinder, "FuelDrum", root, {-1.4f, 0.45f, 3.9f}, {0.55f, 0.45f, 0.55f}, Color(0.50f, 0.16f, 0.10f));
+    // A tent and the flag behind.
+    Shape(scene, PrimitiveType::Box, "Tent", root, {6.0f, 1.1f, 9.0f}, {4.0f, 2.2f, 3.0f}, Color(0.38f, 0.40f, 0.24f), {0, -20, 0});
+    Shape(scene, PrimitiveType::Cylinder, "FlagPole", root, {4.8f, 2.5f, 7.5f}, {0.08f, 2.5f, 0.08f}, Color(0.6f, 0.6f, 0.6f));
+    Shape(scene, PrimitiveType::Box, "Flag", root, {5.45f, 4.45f, 7.5f}, {1.3f, 0.8f, 0.03f}, Color(0.30f, 0.36f, 0.18f));
+    Shape(scene, PrimitiveType::Box, "FlagStar", root, {5.45f, 4.45f, 7.47f}, {0.32f, 0.32f, 0.02f}, Color(0.9f, 0.86f, 0.7f), {0, 0, 45});
+    // Distant dunes.
+    for (int i = 0; i < 5; ++i) {
+        Shape(scene, PrimitiveType::Sphere, "Dune", root, {-24.0f + static_cast<float>(i) * 12.0f, -3.0f, 40.0f + (i % 2) * 6.0f},
+              {18.0f, 8.0f, 10.0f}, Color(0.62f, 0.50f, 0.34f));
+    }
+}
+
+}  // namespace
+
+void BuildMenuBackdrop(MenuBuild& b) {
+    Scene& scene = b.scene;
+    SetLook();
+    AddSun(scene);
+
+    GameObject* root = scene.CreateGameObject("MenuBackdrop");
+    AddCamp(scene, root);
+    GameObject* soldier = BuildCompositeModel(scene, "Soldier", soldierParts, root);
+    soldier->transform()->SetLocalPosition({1.0f, 0.2f, 0.2f});
+    soldier->transform()->SetLocalEulerAngles({0.0f, 200.0f, 0.0f});
+    GameObject* truck = BuildCompositeModel(scene, "Truck", truckParts, root);
+    truck->transform()->SetLocalPosition({-3.4f, 0.0f, 5.2f});
+    truck->transform()->SetLocalEulerAngles({0.0f, 130.0f, 0.0f});
+
+    GameObject* cameras = scene.CreateGameObject("MainMenuCameras");
+    GameObject* cameraObject = scene.CreateGameObject("MenuCamera", cameras);
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform()->SetPosition({-0.4f, 1.7f, -4.6f});
+    cameraObject->transform()->SetEulerAngles({6.0f, 8.0f, 0.0f});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->fieldOfView = 50.0f;
+    camera->farClipPlane = 200.0f;
+    cameraObject->AddComponent<AudioListener>();
+    b.menu->mainMenuCameras = cameras;
+    b.soldier = soldier;
+}
+
+}  // namespace fc
