@@ -266,34 +266,50 @@ TEST_F(CallAdsPlacementTest, RewardedAdNeedsBothSwitchesAndOnlyThenPaysAndRestor
 }
 
 TEST_F(CallAdsPlacementTest, EveryInterstitialPlacementAsksTheFacadeUnderItsOwnSwitch) {
-    using Placement = void (CallAds::*)();
+    // Plain functions rather than member pointers: the sanitizer build misreads calls through those.
+    using Placement = void (*)(CallAds&);
     const std::pair<Placement, bool*> placementsBySwitch[] = {
-        {&CallAds::Int_one, &CallAds::SpinClaimint},       {&CallAds::Int_two, &CallAds::WarrrModeint},
-        {&CallAds::Int_three, &CallAds::Settingint},       {&CallAds::Int_foure, &CallAds::WorldWarLevels},
-        {&CallAds::Int_five, &CallAds::Nextint},           {&CallAds::Int_six, &CallAds::Homeint},
-        {&CallAds::Int_seven, &CallAds::Pauseint},         {&CallAds::Int_Eaght, &CallAds::Restartint},
-        {&CallAds::Int_Ten, &CallAds::Lvlcompint},         {&CallAds::Int_twleve, &CallAds::AvatarInt},
-        {&CallAds::Int_Fourten, &CallAds::FalgInt},        {&CallAds::Int_Fiften, &CallAds::PrivecyInt},
-        {&CallAds::Int_Sixten, &CallAds::MMPlayint},       {&CallAds::Int_Sevnten, &CallAds::LvlFailInt},
-        {&CallAds::Int_eaghten, &CallAds::SplashInt},      {&CallAds::Int_ninten, &CallAds::GenrelInt},
-        {&CallAds::Int_Twente, &CallAds::CargoModeint},    {&CallAds::Int_Twenteone, &CallAds::CargomodeLevels},
-        {&CallAds::Int_TwenteTwo, &CallAds::HelmentInt},   {&CallAds::Int_TwenteTHree, &CallAds::VestInt},
-        {&CallAds::Int_TwenteFour, &CallAds::ShirtInt},    {&CallAds::Int_TwenteFive, &CallAds::PantsInt},
-        {&CallAds::Int_TwenteSix, &CallAds::KneeInt},      {&CallAds::Int_TwenteSeven, &CallAds::ShoesInt},
+        {[](CallAds& c) { c.Int_one(); }, &CallAds::SpinClaimint},
+        {[](CallAds& c) { c.Int_two(); }, &CallAds::WarrrModeint},
+        {[](CallAds& c) { c.Int_three(); }, &CallAds::Settingint},
+        {[](CallAds& c) { c.Int_foure(); }, &CallAds::WorldWarLevels},
+        {[](CallAds& c) { c.Int_five(); }, &CallAds::Nextint},
+        {[](CallAds& c) { c.Int_six(); }, &CallAds::Homeint},
+        {[](CallAds& c) { c.Int_seven(); }, &CallAds::Pauseint},
+        {[](CallAds& c) { c.Int_Eaght(); }, &CallAds::Restartint},
+        {[](CallAds& c) { c.Int_Ten(); }, &CallAds::Lvlcompint},
+        {[](CallAds& c) { c.Int_twleve(); }, &CallAds::AvatarInt},
+        {[](CallAds& c) { c.Int_Fourten(); }, &CallAds::FalgInt},
+        {[](CallAds& c) { c.Int_Fiften(); }, &CallAds::PrivecyInt},
+        {[](CallAds& c) { c.Int_Sixten(); }, &CallAds::MMPlayint},
+        {[](CallAds& c) { c.Int_Sevnten(); }, &CallAds::LvlFailInt},
+        {[](CallAds& c) { c.Int_eaghten(); }, &CallAds::SplashInt},
+        {[](CallAds& c) { c.Int_ninten(); }, &CallAds::GenrelInt},
+        {[](CallAds& c) { c.Int_Twente(); }, &CallAds::CargoModeint},
+        {[](CallAds& c) { c.Int_Twenteone(); }, &CallAds::CargomodeLevels},
+        {[](CallAds& c) { c.Int_TwenteTwo(); }, &CallAds::HelmentInt},
+        {[](CallAds& c) { c.Int_TwenteTHree(); }, &CallAds::VestInt},
+        {[](CallAds& c) { c.Int_TwenteFour(); }, &CallAds::ShirtInt},
+        {[](CallAds& c) { c.Int_TwenteFive(); }, &CallAds::PantsInt},
+        {[](CallAds& c) { c.Int_TwenteSix(); }, &CallAds::KneeInt},
+        {[](CallAds& c) { c.Int_TwenteSeven(); }, &CallAds::ShoesInt},
     };
-    for (const auto& [placement, own] : placementsBySwitch) {
+    AdmobAdManager* ads = facade;
+    for (const auto& entry : placementsBySwitch) {
+        const Placement placement = entry.first;
+        bool* own = entry.second;
         // Every switch but this placement's own: it must not show.
         CallAds::ResetSwitches();
         for (const auto& s : CallAds::RemoteSwitches()) *s.field = s.field != own;
-        harness.RunUntil([this] { return facade->_interstitialAd != nullptr; });
+        harness.RunUntil([ads] { return ads->_interstitialAd != nullptr; });
         harness.sdk->ClearCalls();
-        (placements->*placement)();
+        placement(*placements);
         EXPECT_TRUE(harness.sdk->Calls("Show", AdKind::Interstitial).empty());
         // Its own switch with the master switch: it shows.
         CallAds::ResetSwitches();
         CallAds::AllAds = true;
         *own = true;
-        (placements->*placement)();
+        placement(*placements);
         EXPECT_EQ(harness.sdk->Calls("Show", AdKind::Interstitial).size(), 1u);
         harness.Frames(3);
     }
