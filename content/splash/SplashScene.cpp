@@ -88,10 +88,10 @@ GameObject* DesertConvoy(GameObject* canvas) {
     Shape(g, "Track", 0, 40, 1280, 70, Color(0.66f, 0.52f, 0.32f));
     const TruckColours olive{Color(0.33f, 0.37f, 0.20f), Color(0.42f, 0.40f, 0.27f), Color(0.08f, 0.08f, 0.08f),
                              Color(0.55f, 0.70f, 0.80f), true};
-    Truck(g, "TruckLead", 690, 60, 1.0f, olive);
-    Truck(g, "TruckMiddle", 420, 84, 0.78f, olive);
-    Truck(g, "TruckLast", 150, 104, 0.6f, olive);
-    Soldier(g, "Escort", 1150, 40, 0.42f, Color(0.26f, 0.30f, 0.16f));
+    Truck(g, "TruckLead", 740, 60, 1.0f, olive);
+    Truck(g, "TruckMiddle", 380, 84, 0.78f, olive);
+    Truck(g, "TruckLast", 110, 104, 0.6f, olive);
+    Soldier(g, "Escort", 1184, 40, 0.36f, Color(0.26f, 0.30f, 0.16f));
     Title(g, "Five story levels. One long road.");
     return g;
 }
