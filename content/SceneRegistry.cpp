@@ -1,7 +1,8 @@
 #include "content/SceneRegistry.h"
 
 #include "content/demo/DemoScene.h"
-#include "content/splash/MainMenuPlaceholder.h"
+#include "content/menu/GameSceneStandIns.h"
+#include "content/menu/MainMenuScene.h"
 #include "content/splash/SplashScene.h"
 #include "engine/core/SceneManager.h"
 
@@ -10,7 +11,10 @@ namespace fc {
 void RegisterGameScenes() {
     // Build order matters: index 0 is where the game starts.
     SceneManager::RegisterScene("Splash", BuildSplashScene);
-    SceneManager::RegisterScene("MainMenu", BuildMainMenuPlaceholderScene);
+    SceneManager::RegisterScene("MainMenu", BuildMainMenuScene);
+    // Until the two modes are built, their scenes show their name and the way back.
+    SceneManager::RegisterScene("Campaign", BuildCampaignStandInScene);
+    SceneManager::RegisterScene("Battle", BuildBattleStandInScene);
     // The engine's showcase: every kind of drawable and widget in one view.
     SceneManager::RegisterScene("Demo", BuildDemoScene);
 }
