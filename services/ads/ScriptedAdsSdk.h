@@ -2,7 +2,7 @@
 
 #include "services/ads/AdSize.h"
 #include "services/ads/AdsSdk.h"
-#include "services/ads/AdsWorker.h"
+#include "engine/platform/WorkerThread.h"
 
 #include <map>
 #include <mutex>
@@ -112,7 +112,7 @@ private:
     void Release(std::function<void()> result);  // under the lock: to the worker, or held
     void Finish(OpenAd open, bool watchedToEnd);
 
-    AdsWorker worker;
+    WorkerThread worker{"Ads service"};
     mutable std::mutex mutex;
     bool fill = true;
     std::map<AdKind, bool> fillByKind;

@@ -3,7 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/platform/RandomGenerator.h"
 #include "services/ads/AdsSdk.h"
-#include "services/ads/AdsWorker.h"
+#include "engine/platform/WorkerThread.h"
 #include "services/ads/SimulatedBannerLayer.h"
 
 #include <cstdint>
@@ -81,7 +81,7 @@ private:
     void OnOverlayClosed(const std::shared_ptr<FullScreenAd>& ad, std::function<void(const Reward&)> onReward,
                          bool completed);
 
-    AdsWorker worker;
+    WorkerThread worker{"Ads service"};
     Settings config;
     mutable std::mutex mutex;
     RandomGenerator random;

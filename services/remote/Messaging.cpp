@@ -1,6 +1,6 @@
 #include "services/remote/Messaging.h"
 
-#include "services/remote/RemoteWorker.h"
+#include "engine/platform/WorkerThread.h"
 
 #include <cstdio>
 #include <random>
@@ -26,7 +26,7 @@ std::string NewToken() {
 
 struct Messaging::State {
     std::mutex mutex;
-    std::weak_ptr<RemoteWorker> worker;
+    std::weak_ptr<WorkerThread> worker;
     std::string token = NewToken();
     int lastId = 0;
     std::vector<std::pair<int, TokenListener>> tokenListeners;
@@ -49,7 +49,7 @@ struct Messaging::State {
     }
 };
 
-Messaging::Messaging(std::weak_ptr<RemoteWorker> worker) : state(std::make_shared<State>()) {
+Messaging::Messaging(std::weak_ptr<WorkerThread> worker) : state(std::make_shared<State>()) {
     state->worker = std::move(worker);
 }
 

@@ -9,7 +9,7 @@
 
 namespace fc {
 
-class RemoteWorker;
+class WorkerThread;
 
 // One push message. Its texts belong to the player: never write them to a log.
 struct RemoteMessage {
@@ -29,7 +29,7 @@ public:
     using TokenListener = std::function<void(const std::string& token)>;
     using MessageListener = std::function<void(const RemoteMessage& message)>;
 
-    explicit Messaging(std::weak_ptr<RemoteWorker> worker);
+    explicit Messaging(std::weak_ptr<WorkerThread> worker);
 
     // The listener hears the current token soon after subscribing, and every new one.
     int AddTokenReceivedListener(TokenListener listener);

@@ -2,7 +2,7 @@
 
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
-#include "services/remote/RemoteWorker.h"
+#include "engine/platform/WorkerThread.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -124,7 +124,7 @@ FetchSource FetchSource::Parse(std::string_view setting) {
 
 struct RemoteConfig::State {
     mutable std::mutex mutex;
-    std::weak_ptr<RemoteWorker> worker;
+    std::weak_ptr<WorkerThread> worker;
     RemoteConfigSettings settings;
     std::map<std::string, bool, std::less<>> defaults;
     std::map<std::string, bool, std::less<>> active;
@@ -208,7 +208,7 @@ std::optional<std::map<std::string, bool>> RemoteConfig::State::Fetch(const std:
     return ParseValues(*text, why);
 }
 
-RemoteConfig::RemoteConfig(std::weak_ptr<RemoteWorker> worker) : state(std::make_shared<State>()) {
+RemoteConfig::RemoteConfig(std::weak_ptr<WorkerThread> worker) : state(std::make_shared<State>()) {
     state->worker = std::move(worker);
 }
 

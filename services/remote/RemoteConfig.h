@@ -12,7 +12,7 @@
 
 namespace fc {
 
-class RemoteWorker;
+class WorkerThread;
 
 enum class LastFetchStatus { Success, Failure, Pending, Throttled };
 
@@ -56,7 +56,7 @@ public:
     // Bodies above this are refused rather than read into memory.
     static constexpr std::size_t maxConfigBytes = 1 << 20;
 
-    explicit RemoteConfig(std::weak_ptr<RemoteWorker> worker);
+    explicit RemoteConfig(std::weak_ptr<WorkerThread> worker);
     // Aborts a fetch in flight and waits for its thread.
     ~RemoteConfig();
     RemoteConfig(const RemoteConfig&) = delete;

@@ -2,7 +2,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
-#include "services/remote/RemoteWorker.h"
+#include "engine/platform/WorkerThread.h"
 
 #include <mutex>
 
@@ -36,7 +36,7 @@ DefaultHolder& Default() {
 
 ServiceClient::ServiceClient(ServiceClientSettings settings)
     : settings(std::move(settings)),
-      worker(std::make_shared<RemoteWorker>()),
+      worker(std::make_shared<WorkerThread>("Service client")),
       remoteConfigPart(std::make_unique<RemoteConfig>(worker)),
       messagingPart(std::make_unique<Messaging>(worker)) {
     remoteConfigPart->SetSettings(this->settings.remoteConfig);

@@ -12,7 +12,7 @@
 
 namespace fc {
 
-class RemoteWorker;
+class WorkerThread;
 
 // What the dependency check found.
 enum class DependencyStatus {
@@ -65,7 +65,7 @@ private:
     DependencyStatus CheckDependencies() const;
 
     ServiceClientSettings settings;
-    std::shared_ptr<RemoteWorker> worker;
+    std::shared_ptr<WorkerThread> worker;
     Analytics analyticsPart;
     std::unique_ptr<RemoteConfig> remoteConfigPart;
     std::unique_ptr<Messaging> messagingPart;

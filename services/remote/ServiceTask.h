@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/platform/MainThreadQueue.h"
-#include "services/remote/RemoteWorker.h"
+#include "engine/platform/WorkerThread.h"
 
 #include <functional>
 #include <memory>
@@ -30,7 +30,7 @@ public:
     using Continuation = std::function<void(ServiceTask<T>)>;
 
     // A running task whose plain continuations go to `worker` (dropped once it is gone).
-    explicit ServiceTask(std::weak_ptr<RemoteWorker> worker) : state(std::make_shared<State>()) {
+    explicit ServiceTask(std::weak_ptr<WorkerThread> worker) : state(std::make_shared<State>()) {
         state->worker = std::move(worker);
     }
 
@@ -53,14 +53,14 @@ public:
 
     void ContinueWith(Continuation continuation) {
         if (!continuation) return;
-        Add([c = std::move(continuation)](const ServiceTask& self, const std::shared_ptr<RemoteWorker>& worker) {
+        Add([c = std::move(continuation)](const ServiceTask& self, const std::shared_ptr<WorkerThread>& worker) {
             if (worker) worker->Post([self, c] { c(self); });
         });
     }
 
     void ContinueWithOnMainThread(Continuation continuation) {
         if (!continuation) return;
-        Add([c = std::move(continuation)](const ServiceTask& self, const std::shared_ptr<RemoteWorker>&) {
+        Add([c = std::move(continuation)](const ServiceTask& self, const std::shared_ptr<WorkerThread>&) {
             MainThreadQueue::Post([self, c] { c(self); });
         });
     }
@@ -73,14 +73,14 @@ public:
 private:
     // Stored continuations get the task as an argument rather than holding
     // it, so a task that never completes is not kept alive by itself.
-    using Dispatch = std::function<void(const ServiceTask&, const std::shared_ptr<RemoteWorker>&)>;
+    using Dispatch = std::function<void(const ServiceTask&, const std::shared_ptr<WorkerThread>&)>;
 
     struct State {
         mutable std::mutex mutex;
         TaskStatus status = TaskStatus::Running;
         T result{};
         std::string error;
-        std::weak_ptr<RemoteWorker> worker;
+        std::weak_ptr<WorkerThread> worker;
         std::vector<Dispatch> continuations;
     };
 
@@ -97,7 +97,7 @@ private:
 
     void Complete(TaskStatus status, T value, std::string error) {
         std::vector<Dispatch> ready;
-        std::shared_ptr<RemoteWorker> worker;
+        std::shared_ptr<WorkerThread> worker;
         {
             std::lock_guard lock(state->mutex);
             if (state->status != TaskStatus::Running) return;

@@ -1,5 +1,5 @@
 #include "services/remote/Messaging.h"
-#include "services/remote/RemoteWorker.h"
+#include "engine/platform/WorkerThread.h"
 
 #include "RemoteTestSupport.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 class MessagingTest : public ::testing::Test {
 protected:
-    std::shared_ptr<RemoteWorker> worker = std::make_shared<RemoteWorker>();
+    std::shared_ptr<WorkerThread> worker = std::make_shared<WorkerThread>("Service client");
     Messaging messaging{worker};
     std::mutex mutex;
 };

@@ -15,7 +15,7 @@ protected:
     void SetUp() override { MainThreadQueue::Clear(); }
     void TearDown() override { MainThreadQueue::Clear(); }
 
-    std::shared_ptr<RemoteWorker> worker = std::make_shared<RemoteWorker>();
+    std::shared_ptr<WorkerThread> worker = std::make_shared<WorkerThread>("Service client");
 };
 
 TEST_F(ServiceTaskTest, PlainContinuationRunsOnTheWorkerAfterCompletion) {

@@ -3,20 +3,22 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace fc {
 
-// The one background thread of an ads service: runs posted tasks in due-time
-// order (then posting order), each after its delay. Stopping drops what has
-// not run yet. The stand-in services deliver every callback through it, so
-// the game meets the same threading as with a real network client.
-class AdsWorker {
+// One background thread that runs posted tasks in due-time order (then
+// posting order), each after its delay. Stopping drops what has not run yet.
+// The stand-ins of outside services (ads, remote configuration) deliver every
+// callback through one, so the game meets the same threading as with a real
+// network client. `name` goes into the log line of a task that throws.
+class WorkerThread {
 public:
-    AdsWorker();
+    explicit WorkerThread(std::string name);
     // Stop().
-    ~AdsWorker();
-    AdsWorker(const AdsWorker&) = delete;
-    AdsWorker& operator=(const AdsWorker&) = delete;
+    ~WorkerThread();
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
 
     void Post(std::function<void()> task, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     // Blocks until every task posted so far, delayed ones and the ones they

@@ -1,4 +1,4 @@
-#include "services/ads/AdsWorker.h"
+#include "engine/platform/WorkerThread.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(AdsWorkerTest, RunsTasksOffTheCallingThreadInDueThenPostingOrder) {
-    AdsWorker worker;
+TEST(WorkerThreadTest, RunsTasksOffTheCallingThreadInDueThenPostingOrder) {
+    WorkerThread worker{"Test"};
     std::mutex mutex;
     std::vector<std::string> order;
     std::vector<std::thread::id> threads;
@@ -36,8 +36,8 @@ TEST(AdsWorkerTest, RunsTasksOffTheCallingThreadInDueThenPostingOrder) {
     for (std::thread::id id : threads) EXPECT_NE(id, std::this_thread::get_id());
 }
 
-TEST(AdsWorkerTest, TasksPostedByTasksAreWaitedFor) {
-    AdsWorker worker;
+TEST(WorkerThreadTest, TasksPostedByTasksAreWaitedFor) {
+    WorkerThread worker{"Test"};
     std::atomic<int> ran{0};
     worker.Post([&] {
         worker.Post([&] { ++ran; }, 10ms);
@@ -47,9 +47,9 @@ TEST(AdsWorkerTest, TasksPostedByTasksAreWaitedFor) {
     EXPECT_EQ(ran.load(), 2);
 }
 
-TEST(AdsWorkerTest, StopDropsWhatHasNotRunAndLaterPosts) {
+TEST(WorkerThreadTest, StopDropsWhatHasNotRunAndLaterPosts) {
     std::atomic<bool> ran{false};
-    AdsWorker worker;
+    WorkerThread worker{"Test"};
     worker.Post([&] { ran = true; }, 10s);
     worker.Stop();  // returns without waiting ten seconds
     worker.Post([&] { ran = true; });
@@ -57,9 +57,9 @@ TEST(AdsWorkerTest, StopDropsWhatHasNotRunAndLaterPosts) {
     EXPECT_FALSE(ran.load());
 }
 
-TEST(AdsWorkerTest, AWorkerDeletedFromItsOwnTaskFinishesThatTask) {
+TEST(WorkerThreadTest, AWorkerDeletedFromItsOwnTaskFinishesThatTask) {
     // As when the last owner of a service lets go of it inside a callback.
-    auto* worker = new AdsWorker();
+    auto* worker = new WorkerThread("Test");
     // Shared: the task may still be inside set_value when the test goes on.
     auto finished = std::make_shared<std::promise<void>>();
     std::future<void> done = finished->get_future();

@@ -1,4 +1,4 @@
-#include "services/ads/AdsWorker.h"
+#include "engine/platform/WorkerThread.h"
 
 #include "engine/platform/Log.h"
 
@@ -7,12 +7,13 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 
 namespace fc {
 
-struct AdsWorker::State {
+struct WorkerThread::State {
     using Clock = std::chrono::steady_clock;
     struct Key {
         Clock::time_point due;
@@ -30,6 +31,7 @@ struct AdsWorker::State {
     bool stopping = false;
     std::thread thread;
     std::thread::id threadId;
+    std::string name;
 
     void Loop() {
         std::unique_lock lock(mutex);
@@ -62,27 +64,28 @@ struct AdsWorker::State {
         dropped.clear();
     }
 
-    static void RunGuarded(const std::function<void()>& task) {
+    void RunGuarded(const std::function<void()>& task) const {
         try {
             task();
         } catch (const std::exception& e) {
-            Log::Error(std::string("Ads service worker: a callback threw: ") + e.what());
+            Log::Error(name + " worker: a task threw: " + e.what());
         } catch (...) {
-            Log::Error("Ads service worker: a callback threw a non-standard exception");
+            Log::Error(name + " worker: a task threw a non-standard exception");
         }
     }
 };
 
-AdsWorker::AdsWorker() : state(std::make_shared<State>()) {
+WorkerThread::WorkerThread(std::string name) : state(std::make_shared<State>()) {
+    state->name = std::move(name);
     // The thread keeps its own share, so a worker stopped from inside one of
     // its tasks can finish that task safely.
     state->thread = std::thread([s = state] { s->Loop(); });
     state->threadId = state->thread.get_id();
 }
 
-AdsWorker::~AdsWorker() { Stop(); }
+WorkerThread::~WorkerThread() { Stop(); }
 
-void AdsWorker::Post(std::function<void()> task, std::chrono::milliseconds delay) {
+void WorkerThread::Post(std::function<void()> task, std::chrono::milliseconds delay) {
     if (!task) return;
     std::lock_guard lock(state->mutex);
     if (state->stopping) return;
@@ -91,13 +94,13 @@ void AdsWorker::Post(std::function<void()> task, std::chrono::milliseconds delay
     state->changed.notify_all();
 }
 
-void AdsWorker::WaitIdle() {
+void WorkerThread::WaitIdle() {
     if (OnWorkerThread()) return;
     std::unique_lock lock(state->mutex);
     state->changed.wait(lock, [this] { return state->stopping || (state->tasks.empty() && !state->running); });
 }
 
-void AdsWorker::Stop() {
+void WorkerThread::Stop() {
     {
         std::lock_guard lock(state->mutex);
         if (state->stopping && !state->thread.joinable()) return;
@@ -112,6 +115,6 @@ void AdsWorker::Stop() {
     }
 }
 
-bool AdsWorker::OnWorkerThread() const { return std::this_thread::get_id() == state->threadId; }
+bool WorkerThread::OnWorkerThread() const { return std::this_thread::get_id() == state->threadId; }
 
 }  // namespace fc
