@@ -1,0 +1,36 @@
+#pragma once
+
+namespace fc {
+
+class Button;
+class GameObject;
+class MainMenu;
+class MenuWidgets;
+class Scene;
+class Text;
+
+// What the main menu hands to the economy's three panels. The panels are
+// the menu's own full-screen panels (in MainMenu::allPanels); each builder
+// fills its panel's "Content" box (or the whole panel when it has none) and
+// adds what the panel's back button, named "<Panel>BackButton", must also do.
+struct EconomyMenuHooks {
+    MainMenu* menu = nullptr;
+    MenuWidgets* ui = nullptr;         // the menu's widgets (look, click sound)
+    GameObject* canvas = nullptr;      // the menu canvas: the daily-spin timer lives here
+    GameObject* mainPanel = nullptr;
+    GameObject* modePanel = nullptr;   // the shop hands over to it after its last page
+    GameObject* soldier = nullptr;     // the backdrop's soldier, which the shop dresses
+    Button* shopButton = nullptr;      // opens the shop: the garage camera takes over
+    Button* wheelButton = nullptr;     // carries the countdown to the next free spin
+    Text* menuCoinsText = nullptr;     // the main panel's balance
+};
+
+// The outfit shop: garage camera and poses, the soldier's outfit materials,
+// helmets and vest, the six slot pages, buying by cash or by ad.
+void BuildShopPanel(Scene& scene, GameObject* shopPanel, const EconomyMenuHooks& hooks);
+// The daily fortune wheel with its claim panel and the daily-spin timer.
+void BuildFortuneWheelPanel(Scene& scene, GameObject* wheelPanel, const EconomyMenuHooks& hooks);
+// The coins-for-ads cards.
+void BuildRewardCoinsPanel(Scene& scene, GameObject* rewardCoinsPanel, const EconomyMenuHooks& hooks);
+
+}  // namespace fc
