@@ -177,16 +177,15 @@ void FortuneWheel::StartSpin() {
 Routine FortuneWheel::RotateWheel(float seconds, float targetAngle) {
     spinning = true;
     float timer = 0.0f;
-    if (!wheelToRotate) co_return;
-    const float start = wheelToRotate->localEulerAngles().z;
-    while (timer < seconds) {
+    const float start = wheelToRotate ? wheelToRotate->localEulerAngles().z : 0.0f;
+    while (timer < seconds && wheelToRotate) {
         const FortuneWheelConfig* config = Config();
         const float done = config ? config->animationCurve.Evaluate(timer / seconds) : timer / seconds;
         wheelToRotate->SetLocalEulerAngles({0.0f, 0.0f, start + (targetAngle - start) * done});
         timer += Time::deltaTime;
         co_await WaitForNextFrame{};
     }
-    wheelToRotate->SetLocalEulerAngles({0.0f, 0.0f, targetAngle});
+    if (wheelToRotate) wheelToRotate->SetLocalEulerAngles({0.0f, 0.0f, targetAngle});
     Invoke("ChangePanels", 2.0f);
 }
 
