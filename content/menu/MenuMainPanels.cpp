@@ -1,6 +1,8 @@
 #include "content/menu/MenuArt.h"
 #include "content/menu/MenuBuild.h"
 
+#include "content/economy/EconomyPanels.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
@@ -255,6 +257,20 @@ void BuildEconomyPanels(MenuBuild& b) {
     EconomyPanel(b, b.shopPanel, "ARMORY", "ShopBackButton");
     EconomyPanel(b, b.wheelPanel, "DAILY WHEEL", "WheelBackButton");
     EconomyPanel(b, b.rewardCoinsPanel, "FREE CASH", "RewardCoinsBackButton");
+
+    EconomyMenuHooks hooks;
+    hooks.menu = b.menu;
+    hooks.ui = &b.ui;
+    hooks.canvas = b.canvas;
+    hooks.mainPanel = b.mainPanel;
+    hooks.modePanel = b.modePanel;
+    hooks.soldier = b.soldier;
+    hooks.shopButton = b.shopButton;
+    hooks.wheelButton = b.wheelButton;
+    hooks.menuCoinsText = b.menuCoinsText;
+    BuildShopPanel(b.scene, b.shopPanel, hooks);
+    BuildFortuneWheelPanel(b.scene, b.wheelPanel, hooks);
+    BuildRewardCoinsPanel(b.scene, b.rewardCoinsPanel, hooks);
 }
 
 }  // namespace fc
