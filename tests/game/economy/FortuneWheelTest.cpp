@@ -137,6 +137,27 @@ TEST_F(FortuneWheelTest, ThePointerPicksTheSectorTheDiscStopsAt) {
     }
 }
 
+// The claim panel keeps its prize images between spins; the next day's
+// must not show beside the last one.
+TEST_F(FortuneWheelTest, TheNextSpinShowsOnlyItsOwnPrizeImage) {
+    Random::InitState(2);
+    MakeWheel(distinctPrizes);
+    Run(dt);
+    SpinToClaim();
+    const int first = wheel->SelectedReward();
+    wheel->claimButton->onClick.Invoke();
+    Run(3.0f);
+    PlayerPrefs::DeleteKey(SaveKeys::DailySpinCooldown);  // a day later
+    timer->CheckDailySpinCooldown();
+    wheel->gameObject()->SetActive(false);
+    wheel->gameObject()->SetActive(true);
+    Random::InitState(3);
+    SpinToClaim();
+    const int second = wheel->SelectedReward();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(ActiveFlags(wheel->PriceImages), Only(sectors, second));
+}
+
 TEST_F(FortuneWheelTest, PegsTickWhileTheWheelTurns) {
     MakeWheel(distinctPrizes);
     Run(dt);
