@@ -10,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/ui/Text.h"
 #include "game/ads/CallAds.h"
+#include "game/common/Cash.h"
 #include "game/common/ObjectLists.h"
 #include "game/common/SaveKeys.h"
 #include "game/shell/MainMenu.h"
@@ -233,14 +234,13 @@ void CharacterCustomization::BuySlot(int page) {
     const int item = *slot.dumy;
     const int price = PriceOf(page, item);
     // Compared before subtracting, so a purchase never takes the balance below 0.
-    if (PlayerPrefs::GetInt(totalCoins) < price) {
+    if (!Cash::TrySpend(price)) {
         ShowObject(sorryPanel, true);
     } else {
         ShowObject(congratulationPanel, true);
         *slot.original = item;
         PlayerPrefs::SetInt(SaveKeys::Composed(slot.prefs, item), 1);
         PlayerPrefs::SetInt(slot.prefs, item);
-        PlayerPrefs::SetInt(totalCoins, PlayerPrefs::GetInt(totalCoins) - price);
         MarkOwned(slot, item);
     }
     ChangeSlot(page, *slot.original);
@@ -373,7 +373,7 @@ void CharacterCustomization::Shoes() {
 void CharacterCustomization::Update() {
     ReadTouch();
     if (totalCoinText) {
-        const std::string balance = std::to_string(PlayerPrefs::GetInt(totalCoins));
+        const std::string balance = std::to_string(Cash::Balance());
         if (totalCoinText->text() != balance) totalCoinText->SetText(balance);
     }
     TurnModel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/common/SaveKeys.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -55,7 +56,7 @@ public:
     static constexpr int pageCount = 6;
     enum Page { HelmetPage, VestPage, ShirtPage, PantsPage, KneePage, ShoesPage };
 
-    static constexpr std::string_view totalCoins = "TotalCash";
+    static constexpr std::string_view totalCoins = SaveKeys::TotalCash;
     static constexpr std::string_view helmetPrefs = "helmet";
     static constexpr std::string_view vestPrefs = "vest";
     static constexpr std::string_view shirtPrefs = "shirt";

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/ads/CallAds.h"
+#include "game/common/Cash.h"
 #include "game/economy/DotLight.h"
 #include "game/economy/FortuneWheelConfig.h"
 #include "game/economy/TimerForSpin.h"
@@ -69,7 +70,7 @@ void FortuneWheel::Awake() {
     const FortuneWheelConfig* config = Config();
     if (!config) Log::Error("FortuneWheel on '" + gameObject()->name() + "': no FortuneWheelConfig in the scene");
     if (config) dots = config->illuminatiDots;
-    SetCoins(PlayerPrefs::GetInt(COINS_COUNT));
+    SetCoins(Cash::Balance());
     if (timer4Spin) timer4Spin->gameObject()->SetActive(true);
 
     Ref<FortuneWheel> self(this);
@@ -148,7 +149,7 @@ void FortuneWheel::OnEnable() {
 void FortuneWheel::OnApplicationPause(bool paused) {
     if (!paused) return;
     // The wheel's copy follows the store; the store itself is only flushed.
-    SetCoins(PlayerPrefs::GetInt(COINS_COUNT));
+    SetCoins(Cash::Balance());
     PlayerPrefs::Save();
 }
 
@@ -227,8 +228,8 @@ void FortuneWheel::DoubleCoinReward() {
 
 void FortuneWheel::PayPrize(int amount) {
     StartCoroutine("WinEffect", WinEffect());
-    PlayerPrefs::SetInt(COINS_COUNT, PlayerPrefs::GetInt(COINS_COUNT) + amount);
-    StartCoroutine("CountUp", CountUp(coinsText, _coins, PlayerPrefs::GetInt(COINS_COUNT)));
+    const int balance = Cash::Add(amount);
+    StartCoroutine("CountUp", CountUp(coinsText, _coins, balance));
     Invoke("ChangePanel", 2.0f);
 }
 
@@ -248,7 +249,7 @@ Routine FortuneWheel::CountUp(Ref<Text> label, int from, int to) {
         co_await WaitForNextFrame{};
         elapsed += Time::deltaTime;
     }
-    const std::string balance = std::to_string(PlayerPrefs::GetInt(COINS_COUNT));
+    const std::string balance = std::to_string(Cash::Balance());
     if (label) label->SetText(balance);
     if (coinsText) coinsText->SetText(balance);
     if (mmCoinText) mmCoinText->SetText(balance);
@@ -258,7 +259,7 @@ void FortuneWheel::GivePrize() {
     AnimateWheel(true);
     spinning = false;
     if (backButton) backButton->SetInteractable(true);
-    SetCoins(PlayerPrefs::GetInt(COINS_COUNT));
+    SetCoins(Cash::Balance());
     SetSelectedReward(0);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/common/SaveKeys.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -31,7 +32,7 @@ class WheelPart;
 // through five sound sources.
 class FortuneWheel : public Behaviour {
 public:
-    static constexpr std::string_view COINS_COUNT = "TotalCash";
+    static constexpr std::string_view COINS_COUNT = SaveKeys::TotalCash;
     static constexpr int stopPositions = 12;
     static constexpr int tickSources = 5;
     static constexpr int lightGap = 7;  // dark steps in the ring of lights

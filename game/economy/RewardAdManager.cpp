@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/ads/CallAds.h"
+#include "game/common/Cash.h"
 #include "game/common/SaveKeys.h"
 
 namespace fc {
@@ -95,7 +96,7 @@ void RewardAdManager::ShowAd(Action onComplete) {
 }
 
 void RewardAdManager::GiveCoins(int amount) {
-    PlayerPrefs::SetInt(SaveKeys::TotalCash, PlayerPrefs::GetInt(SaveKeys::TotalCash) + amount);
+    Cash::Add(amount);
     PlayerPrefs::Save();
 }
 

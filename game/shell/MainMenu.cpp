@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdmobAdManager.h"
 #include "game/ads/CallAds.h"
+#include "game/common/Cash.h"
 #include "game/common/ObjectLists.h"
 #include "game/common/SaveKeys.h"
 
@@ -82,7 +83,7 @@ void MainMenu::Start() {
 
 void MainMenu::ShowOnboardingPanel() {
     const int stage = PlayerPrefs::GetInt(SaveKeys::PP, privacyStage);
-    if (stage == privacyStage) PlayerPrefs::SetInt(totalCoins, SaveKeys::startingCash);
+    if (stage == privacyStage) Cash::Set(SaveKeys::startingCash);
     SetActive(privacyPanel, stage == privacyStage);
     SetActive(profilePanel, stage == profileStage);
     SetActive(mainMenuPanel, stage != privacyStage && stage != profileStage);
@@ -130,10 +131,10 @@ void MainMenu::MoreeGamge() {
 
 void MainMenu::GameExit() { Application::Quit(); }
 
-void MainMenu::IncreaseCoins() { PlayerPrefs::SetInt(totalCoins, PlayerPrefs::GetInt(totalCoins) + 100); }
+void MainMenu::IncreaseCoins() { Cash::Add(100); }
 
 void MainMenu::RefreshCoinsTexts() {
-    const std::string balance = std::to_string(PlayerPrefs::GetInt(totalCoins));
+    const std::string balance = std::to_string(Cash::Balance());
     for (const Ref<Text>& label : allCoinsTexts) {
         if (label) label->SetText(balance);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/common/SaveKeys.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -22,7 +23,7 @@ class Text;
 // holds the menu's ad, link and exit buttons.
 class MainMenu : public Behaviour, public SettingsControls {
 public:
-    static constexpr std::string_view totalCoins = "TotalCash";
+    static constexpr std::string_view totalCoins = SaveKeys::TotalCash;
     // Onboarding stages stored under "PP".
     static constexpr int privacyStage = 0;
     static constexpr int profileStage = 1;
