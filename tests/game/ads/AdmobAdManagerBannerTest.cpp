@@ -42,22 +42,22 @@ TEST_F(AdsFacadeTest, BannerIdsRotateThroughTheList) {
 
 TEST_F(AdsFacadeTest, EachSlotHasItsSizeAndPosition) {
     struct Case {
-        void (AdmobAdManager::*show)();
+        void (*show)(AdmobAdManager&);
         AdSize size;
         AdPosition position;
     };
     const Case cases[] = {
-        {&AdmobAdManager::ShowAdMobBannerTopLeft, AdSize::Banner(), AdPosition::TopLeft},
-        {&AdmobAdManager::ShowAdMobBannerTopRight, AdSize::Banner(), AdPosition::TopRight},
-        {&AdmobAdManager::ShowAdMobRectangleBannerBottomLeft, AdSize::MediumRectangle(), AdPosition::BottomLeft},
-        {&AdmobAdManager::ShowAdmobAdpativeBannerTop, AdSize::FullWidthAdaptive(), AdPosition::Top},
-        {&AdmobAdManager::ShowAdmobAdpativeBannerTopCustomWidth, AdSize::WidthAdaptive(500), AdPosition::Top},
-        {&AdmobAdManager::ShowAdmobSmartBannerTop, AdSize::Smart(), AdPosition::Top},
+        {[](AdmobAdManager& o) { o.ShowAdMobBannerTopLeft(); }, AdSize::Banner(), AdPosition::TopLeft},
+        {[](AdmobAdManager& o) { o.ShowAdMobBannerTopRight(); }, AdSize::Banner(), AdPosition::TopRight},
+        {[](AdmobAdManager& o) { o.ShowAdMobRectangleBannerBottomLeft(); }, AdSize::MediumRectangle(), AdPosition::BottomLeft},
+        {[](AdmobAdManager& o) { o.ShowAdmobAdpativeBannerTop(); }, AdSize::FullWidthAdaptive(), AdPosition::Top},
+        {[](AdmobAdManager& o) { o.ShowAdmobAdpativeBannerTopCustomWidth(); }, AdSize::WidthAdaptive(500), AdPosition::Top},
+        {[](AdmobAdManager& o) { o.ShowAdmobSmartBannerTop(); }, AdSize::Smart(), AdPosition::Top},
     };
     AdmobAdManager* m = MakeReadyManager();
     for (const Case& c : cases) {
         sdk->ClearCalls();
-        (m->*c.show)();
+        c.show(*m);
         const std::vector<AdsCall> loads = sdk->Calls("LoadBanner");
         ASSERT_EQ(loads.size(), 1u);
         EXPECT_EQ(loads[0].size, c.size) << c.size.Describe();
@@ -131,18 +131,18 @@ TEST_F(AdsFacadeTest, CollapsibleBannerAsksForTheEdgeItHangsFrom) {
 
 TEST_F(AdsFacadeTest, HideOperationsCoverTheirSlots) {
     struct Case {
-        void (AdmobAdManager::*hide)();
+        void (*hide)(AdmobAdManager&);
         std::vector<Slot> hidden;
     };
     const std::vector<Slot> all = {Slot::TopLeft,         Slot::TopRight,
                                    Slot::RectangleBottomLeft, Slot::FullAdaptiveTop,
                                    Slot::CustomWidthAdaptiveTop, Slot::SmartTop};
     const Case cases[] = {
-        {&AdmobAdManager::HideAdmobTopBanner, {Slot::FullAdaptiveTop, Slot::CustomWidthAdaptiveTop, Slot::SmartTop}},
-        {&AdmobAdManager::HideAdmobTopLeftBanner, {Slot::TopLeft}},
-        {&AdmobAdManager::HideAdmobTopRightBanner, {Slot::TopRight}},
-        {&AdmobAdManager::HideAdmobBottomLeftBanner, {Slot::RectangleBottomLeft}},
-        {&AdmobAdManager::HideAllAdmobBanners, all},
+        {[](AdmobAdManager& o) { o.HideAdmobTopBanner(); }, {Slot::FullAdaptiveTop, Slot::CustomWidthAdaptiveTop, Slot::SmartTop}},
+        {[](AdmobAdManager& o) { o.HideAdmobTopLeftBanner(); }, {Slot::TopLeft}},
+        {[](AdmobAdManager& o) { o.HideAdmobTopRightBanner(); }, {Slot::TopRight}},
+        {[](AdmobAdManager& o) { o.HideAdmobBottomLeftBanner(); }, {Slot::RectangleBottomLeft}},
+        {[](AdmobAdManager& o) { o.HideAllAdmobBanners(); }, all},
     };
     AdmobAdManager* m = MakeReadyManager();
     m->ShowAdMobBannerTopLeft();
@@ -154,7 +154,7 @@ TEST_F(AdsFacadeTest, HideOperationsCoverTheirSlots) {
     Pump();
     for (const Case& c : cases) {
         for (Slot s : all) m->SlotShowing(s) = true;
-        (m->*c.hide)();
+        c.hide(*m);
         for (Slot s : all) {
             const bool expectHidden = std::find(c.hidden.begin(), c.hidden.end(), s) != c.hidden.end();
             EXPECT_EQ(m->SlotShowing(s), !expectHidden) << static_cast<int>(s);

@@ -28,7 +28,9 @@ TEST(IntInlizTest, GameStartedIsRecordedOncePerLaunchAcrossSceneLoads) {
     SceneManager::RegisterScene("Starter", BuildStarterScene);
     SceneManager::RegisterScene("Elsewhere", [](Scene& scene) { scene.CreateGameObject("Nothing"); });
     SceneManager::LoadScene("Starter");
-    ASSERT_TRUE(harness.RunUntil([] { return GameStartedLines() == 1; }));
+    // The event and the log line come from different continuations; wait for both.
+    ASSERT_TRUE(harness.RunUntil(
+        [&] { return GameStartedLines() == 1 && harness.log.Contains("Service client initialised."); }));
     int_inliz* first = int_inliz::instance;
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(harness.log.Contains("Service client initialised."));

@@ -139,22 +139,22 @@ TEST_F(MainMenuTest, PanelChangeTakesOneSecondAndTheLaterOfTwoWins) {
 
 TEST_F(MainMenuTest, EachTransitionPlaysItsOverlayForTwoSeconds) {
     struct Case {
-        void (MainMenu::*play)();
+        void (*play)(MainMenu&);
         int in;   // overlay index (Overlays order)
         int out;  // -1: a single panel shown for 2 s
     };
     const Case cases[] = {
-        {&MainMenu::FadeAnimation, 0, 1},
-        {&MainMenu::DiagonalRectangleAnimation, 2, 3},
-        {&MainMenu::WipeAnimation, 4, 5},
-        {&MainMenu::RectangleGridAnimation, 6, 7},
-        {&MainMenu::SpinWheelTransitionAnimation, 0, 1},
-        {&MainMenu::TransitionPanelAnimation, 8, -1},
+        {[](MainMenu& o) { o.FadeAnimation(); }, 0, 1},
+        {[](MainMenu& o) { o.DiagonalRectangleAnimation(); }, 2, 3},
+        {[](MainMenu& o) { o.WipeAnimation(); }, 4, 5},
+        {[](MainMenu& o) { o.RectangleGridAnimation(); }, 6, 7},
+        {[](MainMenu& o) { o.SpinWheelTransitionAnimation(); }, 0, 1},
+        {[](MainMenu& o) { o.TransitionPanelAnimation(); }, 8, -1},
     };
     MakeMenu();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        (menu->*c.play)();
+        c.play(*menu);
         EXPECT_EQ(Overlays(), Only(9, c.in));
         Run(1.0f);
         EXPECT_EQ(Overlays(), Only(9, c.out < 0 ? c.in : c.out));
@@ -231,14 +231,14 @@ TEST_F(MainMenuTest, RectangleBannerIsAskedForWhateverTheFlag) {
 TEST_F(MainMenuTest, ButtonsAskForTheirOwnInterstitials) {
     struct Case {
         const char* name;
-        void (MainMenu::*press)();
+        void (*press)(MainMenu&);
         bool* placement;
     };
     const Case cases[] = {
-        {"settings", &MainMenu::SettingSaveADD, &CallAds::Settingint},
-        {"play", &MainMenu::Playadd, &CallAds::MMPlayint},
-        {"mode 1", &MainMenu::Mode1ADD, &CallAds::WarrrModeint},
-        {"mode 2", &MainMenu::Mode2ADD, &CallAds::CargoModeint},
+        {"settings", [](MainMenu& o) { o.SettingSaveADD(); }, &CallAds::Settingint},
+        {"play", [](MainMenu& o) { o.Playadd(); }, &CallAds::MMPlayint},
+        {"mode 1", [](MainMenu& o) { o.Mode1ADD(); }, &CallAds::WarrrModeint},
+        {"mode 2", [](MainMenu& o) { o.Mode2ADD(); }, &CallAds::CargoModeint},
     };
     InstallAds({&CallAds::AllAds});
     MakeMenu();
@@ -246,10 +246,10 @@ TEST_F(MainMenuTest, ButtonsAskForTheirOwnInterstitials) {
         SCOPED_TRACE(c.name);
         for (const Case& other : cases) *other.placement = other.placement != c.placement;
         sdk->ClearCalls();
-        (menu->*c.press)();
+        c.press(*menu);
         EXPECT_EQ(InterstitialShows(), 0u);
         *c.placement = true;
-        (menu->*c.press)();
+        c.press(*menu);
         EXPECT_EQ(InterstitialShows(), 1u);
         Run(0.5f);
     }
@@ -258,10 +258,13 @@ TEST_F(MainMenuTest, ButtonsAskForTheirOwnInterstitials) {
 // Without the ads layer (a scene started on its own) every ad button is a no-op.
 TEST_F(MainMenuTest, AdButtonsDoNothingWithoutTheAdsLayer) {
     MakeMenu();
-    for (void (MainMenu::*press)() : {&MainMenu::SettingSaveADD, &MainMenu::Playadd, &MainMenu::Mode1ADD,
-                                      &MainMenu::Mode2ADD, &MainMenu::no11, &MainMenu::RectangleShow}) {
-        (menu->*press)();
-    }
+    using Press = void (*)(MainMenu&);
+    const Press presses[] = {
+        [](MainMenu& m) { m.SettingSaveADD(); }, [](MainMenu& m) { m.Playadd(); },
+        [](MainMenu& m) { m.Mode1ADD(); },       [](MainMenu& m) { m.Mode2ADD(); },
+        [](MainMenu& m) { m.no11(); },           [](MainMenu& m) { m.RectangleShow(); },
+    };
+    for (Press press : presses) press(*menu);
     menu->ShowRectangleBanner(true);
     EXPECT_EQ(logs.Count(LogLevel::Error), 0u);
 }

@@ -132,14 +132,14 @@ TEST_F(ProfileSelectionTest, BadgesHideWhereTheirAdIsOff) {
 
 TEST_F(ProfileSelectionTest, SavesAskForTheirOwnInterstitials) {
     struct Case {
-        void (ProfileSelection::*save)();
+        void (*save)(ProfileSelection&);
         bool* placement;
     };
     const Case cases[] = {
-        {&ProfileSelection::Save1, &CallAds::GenrelInt},
-        {&ProfileSelection::Save2, &CallAds::AvatarInt},
-        {&ProfileSelection::Save3, &CallAds::FalgInt},
-        {&ProfileSelection::Save4, &CallAds::PrivecyInt},
+        {[](ProfileSelection& o) { o.Save1(); }, &CallAds::GenrelInt},
+        {[](ProfileSelection& o) { o.Save2(); }, &CallAds::AvatarInt},
+        {[](ProfileSelection& o) { o.Save3(); }, &CallAds::FalgInt},
+        {[](ProfileSelection& o) { o.Save4(); }, &CallAds::PrivecyInt},
     };
     InstallAds({&CallAds::AllAds});
     ProfileSelection* p = MakeProfile();
@@ -147,10 +147,10 @@ TEST_F(ProfileSelectionTest, SavesAskForTheirOwnInterstitials) {
         // Every other save's switch is on, so only the right one can show it.
         for (const Case& other : cases) *other.placement = other.placement != c.placement;
         sdk->ClearCalls();
-        (p->*c.save)();
+        c.save(*p);
         EXPECT_EQ(InterstitialShows(), 0u);
         *c.placement = true;
-        (p->*c.save)();
+        c.save(*p);
         EXPECT_EQ(InterstitialShows(), 1u);
         Run(0.5f);  // the interstitial closes and the next one loads
     }

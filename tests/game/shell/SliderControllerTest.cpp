@@ -35,19 +35,19 @@ protected:
 
 TEST_F(SliderControllerTest, StepsStopAtTheEnds) {
     struct Case {
-        void (SliderController::*press)();
+        void (*press)(SliderController&);
         float from;
         float to;
     };
     const Case cases[] = {
-        {&SliderController::MoveUp, 0.9f, 1.0f},
-        {&SliderController::MoveDown, 0.1f, 0.0f},
-        {&SliderController::MoveUp, 0.3f, 0.5f},
-        {&SliderController::MoveDown, 1.0f, 0.8f},
+        {[](SliderController& o) { o.MoveUp(); }, 0.9f, 1.0f},
+        {[](SliderController& o) { o.MoveDown(); }, 0.1f, 0.0f},
+        {[](SliderController& o) { o.MoveUp(); }, 0.3f, 0.5f},
+        {[](SliderController& o) { o.MoveDown(); }, 1.0f, 0.8f},
     };
     for (const Case& c : cases) {
         controller->targetPos = c.from;
-        (controller->*c.press)();
+        c.press(*controller);
         EXPECT_NEAR(controller->targetPos, c.to, 1e-6f) << c.from;
     }
     controller->SetPosition(3.0f);
