@@ -1,24 +1,21 @@
 #include "app/GameHost.h"
 
-#include "app/Script.h"
 #include "app/EngineScriptHooks.h"
+#include "app/Script.h"
 #include "app/ScriptDriver.h"
 #include "content/SceneRegistry.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/AllocationStats.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
-#include "engine/input/InputSubsystem.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/UiRenderSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SqlitePrefsStore.h"
+#include "engine/render/Window.h"
+#include "engine/ui/ScreenSubsystems.h"
 #include "services/ads/AdsScriptCommand.h"
 #include "tests/scenes/DriverTestScene.h"
 
@@ -102,7 +99,7 @@ int GameHost::Run() {
     int result = 0;
     {
         Engine engine;
-        InstallSubsystems(engine, window.get());
+        InstallScreenSubsystems(engine, window.get());
         if (!StartScene()) return 2;
         result = RunFrames(engine, driver.get(), window != nullptr);
     }
@@ -133,14 +130,6 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
     auto driver = std::make_unique<ScriptDriver>(std::move(parsed.commands), static_cast<float>(options.fixedDt), out);
     driver->SetHooks(MakeEngineScriptHooks());
     return driver;
-}
-
-void GameHost::InstallSubsystems(Engine& engine, Window* window) {
-    engine.GetOrAddSubsystem<InputSubsystem>();
-    EventSystem::current();
-    engine.GetOrAddSubsystem<UiRenderSystem>();
-    RenderSystem* render = engine.GetOrAddSubsystem<RenderSystem>();
-    if (window && render) render->AttachWindow(window);
 }
 
 int GameHost::RunFrames(Engine& engine, ScriptDriver* driver, bool windowed) {

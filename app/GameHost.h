@@ -24,7 +24,6 @@ private:
     bool PrepareEnvironment();
     bool StartScene();
     std::unique_ptr<ScriptDriver> LoadScript(int& exitCode);
-    void InstallSubsystems(Engine& engine, Window* window);
     int RunFrames(Engine& engine, ScriptDriver* driver, bool windowed);
     void PrintStats() const;
 

@@ -7,6 +7,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/Window.h"
+#include "engine/ui/ScreenSubsystems.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiQuery.h"
 #include "engine/ui/UiRenderSystem.h"
@@ -32,11 +33,7 @@ TEST(DemoSceneWindowTest, RendersAndTheClickedButtonChangesColour) {
     ASSERT_TRUE(window.Open(options));
     {
         Engine engine;
-        engine.GetOrAddSubsystem<InputSubsystem>();
-        EventSystem::current();
-        engine.GetOrAddSubsystem<UiRenderSystem>();
-        RenderSystem* render = engine.GetOrAddSubsystem<RenderSystem>();
-        render->AttachWindow(&window);
+        RenderSystem* render = InstallScreenSubsystems(engine, &window);
         SceneManager::RegisterScene("Demo", BuildDemoScene);
         SceneManager::LoadScene("Demo");
         for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);

@@ -7,6 +7,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/Window.h"
+#include "engine/ui/ScreenSubsystems.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -74,11 +75,7 @@ TEST(AdmobAdManagerWindowTest, InterstitialOverlayCoversTheGame) {
     ASSERT_TRUE(window.Open(options));
     {
         Engine engine;
-        engine.GetOrAddSubsystem<InputSubsystem>();
-        EventSystem::current();
-        engine.GetOrAddSubsystem<UiRenderSystem>();
-        RenderSystem* render = engine.GetOrAddSubsystem<RenderSystem>();
-        render->AttachWindow(&window);
+        RenderSystem* render = InstallScreenSubsystems(engine, &window);
         SceneManager::RegisterScene("Game", BuildGameScreen);
         SceneManager::LoadScene("Game");
         engine.Frame(1.0f / 60.0f);
