@@ -11,6 +11,7 @@
 #include "engine/platform/Log.h"
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 
 namespace fc {
@@ -126,19 +127,29 @@ int PhysicsWorldImpl::colliderCount() const {
 
 // ---------------------------------------------------------------- registration
 
-std::uint32_t PhysicsWorldImpl::AddCollider(Collider& collider) {
-    int index;
-    if (!freeColliders.empty()) {
-        index = freeColliders.back();
-        freeColliders.pop_back();
-    } else {
-        if (colliders.size() > SlotId::indexMask) {
-            Log::Error("PhysicsWorld: too many colliders; this one is left out");
-            return 0;
-        }
-        index = static_cast<int>(colliders.size());
-        colliders.push_back(std::make_unique<ColliderSlot>());
+namespace {
+
+// A free slot of `slots` (a reused one first), or -1 when the ids have run out.
+template <typename Slot>
+int AcquireSlot(std::vector<std::unique_ptr<Slot>>& slots, std::vector<int>& freeSlots, const char* what) {
+    if (!freeSlots.empty()) {
+        const int index = freeSlots.back();
+        freeSlots.pop_back();
+        return index;
     }
+    if (slots.size() > SlotId::indexMask) {
+        Log::Error(std::string("PhysicsWorld: too many ") + what + "; this one is left out");
+        return -1;
+    }
+    slots.push_back(std::make_unique<Slot>());
+    return static_cast<int>(slots.size()) - 1;
+}
+
+}  // namespace
+
+std::uint32_t PhysicsWorldImpl::AddCollider(Collider& collider) {
+    const int index = AcquireSlot(colliders, freeColliders, "colliders");
+    if (index < 0) return 0;
     ColliderSlot& slot = *colliders[index];
     slot.used = true;
     slot.collider = &collider;
@@ -174,18 +185,8 @@ void PhysicsWorldImpl::ColliderChanged(std::uint32_t id) {
 }
 
 std::uint32_t PhysicsWorldImpl::AddBody(Rigidbody& rigidbody) {
-    int index;
-    if (!freeBodies.empty()) {
-        index = freeBodies.back();
-        freeBodies.pop_back();
-    } else {
-        if (bodies.size() > SlotId::indexMask) {
-            Log::Error("PhysicsWorld: too many rigidbodies; this one is left out");
-            return 0;
-        }
-        index = static_cast<int>(bodies.size());
-        bodies.push_back(std::make_unique<BodySlot>());
-    }
+    const int index = AcquireSlot(bodies, freeBodies, "rigidbodies");
+    if (index < 0) return 0;
     BodySlot& slot = *bodies[index];
     const std::uint32_t generation = slot.generation;
     slot = BodySlot{};
