@@ -1,12 +1,12 @@
 #include "app/ScriptDriver.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/ui/UiQuery.h"
 
 #include <nlohmann/json.hpp>
 
@@ -52,22 +52,6 @@ bool IsNumeric(const std::string& s) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-// The path of an object from its root: "Canvas/Panel/Button".
-std::string PathOf(const GameObject& go) {
-    std::string path = go.name();
-    for (Transform* t = go.transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
-    return path;
-}
-
-bool Matches(const GameObject& go, const std::string& nameOrPath) {
-    if (nameOrPath.find('/') == std::string::npos) return go.name() == nameOrPath;
-    const std::string path = PathOf(go);
-    if (path == nameOrPath) return true;
-    // A path may start below the root: "Panel/Button" matches "Canvas/Panel/Button".
-    return path.size() > nameOrPath.size() && path.compare(path.size() - nameOrPath.size(), nameOrPath.size(), nameOrPath) == 0 &&
-           path[path.size() - nameOrPath.size() - 1] == '/';
-}
-
 }  // namespace
 
 std::map<std::string, ScriptVerbHandler>& ScriptDriver::Extra() {
@@ -84,16 +68,7 @@ ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, float frameSecon
     : commands(std::move(commands)), frameSeconds(frameSeconds), out(out) {}
 
 GameObject* ScriptDriver::Resolve(const std::string& nameOrPath) {
-    Engine* engine = Engine::Current();
-    if (!engine) return nullptr;
-    GameObject* inactiveMatch = nullptr;
-    for (const auto& owned : engine->objects()) {
-        GameObject* go = owned.get();
-        if (!go || go->isDestroying() || !Matches(*go, nameOrPath)) continue;
-        if (go->activeInHierarchy()) return go;
-        if (!inactiveMatch) inactiveMatch = go;
-    }
-    return inactiveMatch;
+    return UiQuery::FindObject(nameOrPath, /*includeInactive=*/true);
 }
 
 bool ScriptDriver::BeforeFrame() {

@@ -102,12 +102,7 @@ void InstallAdsServiceIfMissing(const AdsConfig& config) {
         AdsSdk::Install(std::make_shared<ScriptedAdsSdk>());
         return;
     }
-    SimulatedAdsSdk::Settings settings;
-    settings.fillDelaySeconds = config.simulated.fillDelaySeconds;
-    settings.fillRate = config.simulated.fillRate;
-    settings.seed = config.simulated.seed;
-    settings.countdownSeconds = config.simulated.countdownSeconds;
-    AdsSdk::Install(std::make_shared<SimulatedAdsSdk>(settings));
+    AdsSdk::Install(std::make_shared<SimulatedAdsSdk>(SimulatedAdsSdk::SettingsFrom(config)));
 }
 
 // The run's persistent objects; each marks itself DontDestroyOnLoad when it wakes.
