@@ -16,7 +16,9 @@
 #include "engine/platform/SqlitePrefsStore.h"
 #include "engine/render/Window.h"
 #include "engine/ui/ScreenSubsystems.h"
+#include "services/ads/AdsConfig.h"
 #include "services/ads/AdsScriptCommand.h"
+#include "services/ads/DefaultAdsService.h"
 #include "tests/scenes/DriverTestScene.h"
 
 #include <algorithm>
@@ -96,6 +98,8 @@ int GameHost::Run() {
     }
     // The sound card is for players; headless runs keep the same bookkeeping silently.
     AudioSystem::useDevice = window != nullptr;
+    // Before the first frame, so a script's first line can already set the ads' fill.
+    InstallDefaultAdsService(AdsConfig::LoadDefault());
     int result = 0;
     {
         Engine engine;

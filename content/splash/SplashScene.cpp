@@ -3,7 +3,6 @@
 #include "content/splash/SplashArtwork.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -17,8 +16,7 @@
 #include "game/ads/int_inliz.h"
 #include "game/shell/Splash.h"
 #include "services/ads/AdsConfig.h"
-#include "services/ads/ScriptedAdsSdk.h"
-#include "services/ads/SimulatedAdsSdk.h"
+#include "services/ads/DefaultAdsService.h"
 
 namespace fc {
 
@@ -96,20 +94,11 @@ GameObject* DesertConvoy(GameObject* canvas) {
     return g;
 }
 
-void InstallAdsServiceIfMissing(const AdsConfig& config) {
-    if (AdsSdk::Current()) return;
-    if (Application::isHeadless()) {
-        AdsSdk::Install(std::make_shared<ScriptedAdsSdk>());
-        return;
-    }
-    AdsSdk::Install(std::make_shared<SimulatedAdsSdk>(SimulatedAdsSdk::SettingsFrom(config)));
-}
-
 // The run's persistent objects; each marks itself DontDestroyOnLoad when it wakes.
 void SpawnPersistentServices(Scene& scene) {
     if (!AdmobAdManager::instance) {
         const AdsConfig config = AdsConfig::LoadDefault();
-        InstallAdsServiceIfMissing(config);
+        InstallDefaultAdsService(config);  // the host has usually installed it already
         AdmobAdManager::Spawn(scene, config);
     }
     if (!CallAds::instance) scene.CreateGameObject("CallAds")->AddComponent<CallAds>();
