@@ -47,6 +47,9 @@ WheelDef Checked(const WheelDef& in, const std::string& owner) {
     out.friction.peakSlip = Positive(in.friction.peakSlip, d.friction.peakSlip, owner, "peak slip");
     out.friction.slideSlip = Positive(in.friction.slideSlip, d.friction.slideSlip, owner, "slide slip");
     if (out.friction.slideSlip <= out.friction.peakSlip) out.friction.slideSlip = out.friction.peakSlip + 1e-3f;
+    out.friction.corneringStiffness =
+        Positive(in.friction.corneringStiffness, d.friction.corneringStiffness, owner, "cornering stiffness");
+    out.friction.rigidSpeed = NonNegative(in.friction.rigidSpeed, d.friction.rigidSpeed, owner, "rigid speed");
     out.friction.rollingResistance =
         NonNegative(in.friction.rollingResistance, d.friction.rollingResistance, owner, "rolling resistance");
     return out;

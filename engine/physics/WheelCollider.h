@@ -32,7 +32,13 @@ struct WheelFriction {
     float sliding = 0.75f;
     float peakSlip = 0.5f;   // m/s
     float slideSlip = 2.0f;  // m/s
-    float rollingResistance = 0.012f;  // of the load, opposing the wheel's roll
+    float rollingResistance = 0.008f;  // of the load, opposing the wheel's roll
+    // Sideways force per radian of slip angle, as a multiple of the load: the
+    // tyre's give that lets a tandem axle follow a turn. Below `rigidSpeed`
+    // (m/s along the road) the tyre holds sideways rigidly, so a parked
+    // truck does not creep across a slope.
+    float corneringStiffness = 6.0f;
+    float rigidSpeed = 0.3f;
 };
 
 // Everything a wheel is made from; the defaults are the tuned truck wheel.

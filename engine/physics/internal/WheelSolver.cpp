@@ -58,6 +58,7 @@ struct WheelSolver::Slot {
     btScalar sideDenominator = 1;
     btScalar maxFriction = 0;  // N·s this step
     btScalar maxBrake = 0;     // N·m·s this step
+    btScalar sideSoftness = 0;  // m/s of sideways slip per N·s: the tyre's cornering give
     btScalar inertia = 1;
     btScalar accumulatedForward = 0;
     btScalar accumulatedSide = 0;
@@ -273,9 +274,14 @@ void WheelSolver::Prepare(Slot& slot, float dt) {
     force = std::clamp(force, btScalar(0), btScalar(def.suspension.maxForce));
     state.compression = static_cast<float>(compression);
     slot.load = force;
+    // The ground pushes back along its normal: the strut's sideways share is
+    // carried by the wheel's mounting, not by the road (a strut leaning with
+    // the body's dive would otherwise push it forward while braking).
     if (slot.dynamic && force > 0) {
-        body.applyImpulse(up * (force * dt), relative);
-        if (slot.ground) slot.ground->applyImpulse(-up * (force * dt), slot.point - slot.ground->getCenterOfMassPosition());
+        body.applyImpulse(slot.normal * (force * dt), relative);
+        if (slot.ground) {
+            slot.ground->applyImpulse(-slot.normal * (force * dt), slot.point - slot.ground->getCenterOfMassPosition());
+        }
     }
 
     // The tyre's own axes, laid on the ground.
@@ -295,6 +301,11 @@ void WheelSolver::Prepare(Slot& slot, float dt) {
     slot.forwardDenominator = std::max(denominatorForward, btScalar(1e-9));
     slot.sideDenominator = std::max(denominatorSide, btScalar(1e-9));
     slot.maxFriction = Grip(def.friction, state.slipSpeed) * force * dt;
+    // Force = stiffness x load x slip angle, slip angle = sideways / forward
+    // speed: a damper on the sideways speed, softer the faster the wheel rolls.
+    const btScalar rolling = std::fabs(pointVelocity.dot(slot.forward));
+    const btScalar stiffness = def.friction.corneringStiffness * force * dt;
+    slot.sideSoftness = stiffness > 0 ? std::max(btScalar(0), rolling - def.friction.rigidSpeed) / stiffness : 0;
     slot.maxBrake = (state.brakeTorque + def.friction.rollingResistance * force * def.radius) * dt;
 }
 
@@ -333,7 +344,9 @@ void WheelSolver::SolveFriction(Slot& slot) {
         const btScalar slip = along - (omega + brakeImpulse / inertia) * radius;
         forwardImpulse = -slip / (slot.forwardDenominator + radius * radius / inertia);
     }
-    const btScalar sideImpulse = -velocity.dot(slot.side) / slot.sideDenominator;
+    // Soft constraint: the final sideways speed balances the accumulated impulse.
+    const btScalar sideImpulse = -(velocity.dot(slot.side) + slot.sideSoftness * slot.accumulatedSide) /
+                                 (slot.sideDenominator + slot.sideSoftness);
 
     // One friction circle for both directions.
     btScalar totalForward = slot.accumulatedForward + forwardImpulse;
