@@ -143,6 +143,11 @@ void CharacterCustomization::Start() {
     ShowObject(resetCameraBton, false);
 }
 
+void CharacterCustomization::OnEnable() { DisablePanels(); }
+
+// The notices' hiding belongs to this visit; the next one starts without them.
+void CharacterCustomization::OnDisable() { CancelInvoke("DisablePanels"); }
+
 void CharacterCustomization::OnDestroy() {
     if (instance == this) instance = nullptr;
 }

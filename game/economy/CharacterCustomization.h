@@ -113,6 +113,9 @@ public:
     bool isDragging = false;
 
     void Awake() override;
+    // Shown again, the shop shows no notice left from an earlier visit.
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

@@ -200,6 +200,44 @@ TEST_F(CharacterCustomizationTest, TooLittleCashBuysNothingAndReturnsToTheWornIt
     EXPECT_FALSE(shop->sorryPanel->activeSelf());
 }
 
+// Leaving the shop within the 1.5 s of a purchase's notice must not leave the
+// notice up for the next visit.
+TEST_F(CharacterCustomizationTest, ANoticeLeftWithinItsTimeIsGoneWhenTheShopIsOpenedAgain) {
+    struct Case {
+        const char* name;
+        int cash;
+    };
+    const Case cases[] = {{"purchased", 1000}, {"not enough cash", 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());
+        SetCash(c.cash);
+        StartShop();
+        shop->SelectPanel(Shop::ShirtPage);
+        shop->ChangeShirt(2);
+        shop->BuyFunction();
+        GameObject* notice = c.cash >= 250 ? shop->congratulationPanel.get() : shop->sorryPanel.get();
+        ASSERT_TRUE(notice->activeSelf());
+        Run(0.5f);
+        shop->gameObject()->SetActive(false);
+        Run(0.5f);
+        shop->gameObject()->SetActive(true);
+        EXPECT_FALSE(shop->congratulationPanel->activeSelf());
+        EXPECT_FALSE(shop->sorryPanel->activeSelf());
+        Run(2.0f);
+        EXPECT_FALSE(notice->activeSelf());
+
+        // The reopened shop times its own notices as before.
+        shop->ChangeShirt(1);
+        shop->BuyFunction();
+        EXPECT_TRUE(shop->congratulationPanel->activeSelf() || shop->sorryPanel->activeSelf());
+        Run(1.5f);
+        EXPECT_FALSE(shop->congratulationPanel->activeSelf());
+        EXPECT_FALSE(shop->sorryPanel->activeSelf());
+    }
+}
+
 TEST_F(CharacterCustomizationTest, AnAdPurchaseHappensOnlyInTheRewardCallback) {
     InstallAds({&CallAds::rewards});
     sdk->SetCompleteInstantly(false);
