@@ -8,6 +8,7 @@
 #include "services/ads/AdSize.h"
 #include "services/ads/AdTypes.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -171,6 +172,9 @@ private:
     template <typename... Args, typename F>
     std::function<void(Args...)> OnMain(F work);
 
+    // Per slot: the game last asked for the banner to show (not to hide). A
+    // banner hidden while it still loads stays hidden when it arrives.
+    std::array<bool, 6> bannerWanted{};
     std::vector<std::shared_ptr<PendingReward>> pendingRewards;
     Event<Scene&>::ListenerId sceneUnloadedListener = 0;
     WaitForSecondsRealtime loadingPanelWait{2.0f};
