@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/RewardedAdButton.h"
 #include "game/economy/FortuneWheelConfig.h"
 #include "game/economy/RewardAdManager.h"
 
@@ -69,7 +70,9 @@ void BuildRewardCoinsPanel(Scene& scene, GameObject* rewardCoinsPanel, const Eco
         Button* button = ui.MakeButton(offer.name, c, {0.5f, 0.0f}, {0.0f, 22.0f}, {cardWidth - 40.0f, 80.0f}, "",
                                        Style::Primary, 24);
         ui.Label("Label", button->gameObject(), "", 24, MenuArt::ink);
-        ui.AdBadge(button->gameObject());
+        // Only an ad moves a card on: without one it reads as unavailable.
+        auto* gate = button->gameObject()->AddComponent<RewardedAdButton>();
+        gate->adBadge = ui.AdBadge(button->gameObject());
         ui.OnClick(button, nullptr);
         manager->rewardButtons.emplace_back(button);
         manager->rewardConfigs.push_back(offer.data);

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/RewardedAdButton.h"
 #include "game/economy/CharacterCustomization.h"
 #include "game/economy/FortuneWheelConfig.h"
 #include "game/shell/MainMenu.h"
@@ -375,8 +376,10 @@ void BuildPages(MenuWidgets& ui, GameObject* content, Shop* shop) {
     ui.OnClick(shop->buyBton->GetComponent<Button>(), Bind(shop, &Shop::BuyFunction));
     Button* byAd = ui.MakeButton("BuyAdButton", c, {1.0f, 0.0f}, {-16.0f, 16.0f}, {176.0f, 72.0f}, "", Style::Secondary);
     ui.LabelAt("Label", byAd->gameObject(), {0.5f, 0.5f}, {0.0f, 10.0f}, {170.0f, 36.0f}, "FREE", 28, MenuArt::white);
-    ui.LabelAt("Hint", byAd->gameObject(), {0.5f, 0.0f}, {0.0f, 6.0f}, {170.0f, 24.0f}, "WATCH AN AD", 16,
-               MenuArt::sand, TextAnchor::MiddleCenter, false);
+    auto* gate = byAd->gameObject()->AddComponent<RewardedAdButton>();
+    gate->availableHint = "WATCH AN AD";
+    gate->hint = ui.LabelAt("Hint", byAd->gameObject(), {0.5f, 0.0f}, {0.0f, 6.0f}, {170.0f, 24.0f},
+                            gate->availableHint, 16, MenuArt::sand, TextAnchor::MiddleCenter, false);
     ui.OnClick(byAd, Bind(shop, &Shop::BuyItemWithAd));
     shop->buyAdBton = byAd->gameObject();
     // Each page carries its own "equipped" plate, so only the shown page's

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/RewardedAdButton.h"
 #include "game/economy/DotForSound.h"
 #include "game/economy/DotLight.h"
 #include "game/economy/FortuneWheel.h"
@@ -177,8 +178,10 @@ void BuildClaimPanel(MenuWidgets& ui, GameObject* content, FortuneWheel* wheel) 
                                             "", Style::Primary, 34);
     GameObject* d = wheel->doubleRewardBton->gameObject();
     ui.LabelAt("Label", d, {0.5f, 0.5f}, {0.0f, 12.0f}, {220.0f, 44.0f}, "CLAIM x2", 34, MenuArt::ink);
-    ui.LabelAt("Hint", d, {0.5f, 0.0f}, {0.0f, 8.0f}, {220.0f, 26.0f}, "WATCH AN AD", 18, MenuArt::ink,
-               TextAnchor::MiddleCenter, false);
+    auto* gate = d->AddComponent<RewardedAdButton>();
+    gate->availableHint = "WATCH AN AD";
+    gate->hint = ui.LabelAt("Hint", d, {0.5f, 0.0f}, {0.0f, 8.0f}, {220.0f, 26.0f}, gate->availableHint, 18,
+                            MenuArt::ink, TextAnchor::MiddleCenter, false);
     ui.OnClick(wheel->doubleRewardBton.get(), nullptr);
     claim->SetActive(false);
     wheel->claimCoinsPanel = claim;

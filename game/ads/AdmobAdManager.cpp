@@ -419,6 +419,10 @@ void AdmobAdManager::OnRewardedLoaded(std::shared_ptr<RewardedAd> ad, const std:
     ad->SetEvents(std::move(events));
 }
 
+bool AdmobAdManager::CanShowRewardedVideoAd() const {
+    return !stopShowingAds && wantToShowVideoAd && _rewardedAd && _rewardedAd->CanShowAd();
+}
+
 void AdmobAdManager::ShowRewardedVideoAd(Action action, Ref<Object> requester) {
     if (stopShowingAds || !wantToShowVideoAd) return;
     if (!_rewardedAd || !_rewardedAd->CanShowAd()) {

@@ -121,6 +121,8 @@ public:
     // without one the reward is dropped once the scene that was active at the
     // request has been unloaded.
     void ShowRewardedVideoAd(Action action, Ref<Object> requester = {});
+    // ShowRewardedVideoAd would show an ad now.
+    bool CanShowRewardedVideoAd() const;
     void ShowRewardedInterstitialAd(Action action, Ref<Object> requester = {});
     void Show_RewardedVideoAd_RewardedIntersitialAd(Action action, Ref<Object> requester = {});
     // An app-open ad is loaded and can be shown.
