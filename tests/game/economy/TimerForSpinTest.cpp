@@ -142,6 +142,46 @@ TEST_F(TimerForSpinTest, AnUnreadableCooldownCountsAsNoneAndIsLoggedOnce) {
     }
 }
 
+// A clock set back (or a damaged store) leaves an instant far ahead; it
+// must not lock the free spin for longer than a day.
+TEST_F(TimerForSpinTest, ACooldownMoreThanADayAheadCountsAsADayFromNowLoggedOnce) {
+    struct Case {
+        const char* name;
+        milliseconds ahead;
+        milliseconds expectedLeft;
+        std::size_t warnings;
+    };
+    const Case cases[] = {
+        {"a second over a day", hours(24) + seconds(1), hours(24), 1},
+        {"years ahead", hours(24 * 365 * 70), hours(24), 1},
+        {"exactly a day", hours(24), hours(24), 0},
+        {"within the day", hours(5), hours(5), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreCooldownIn(c.ahead);
+        logs.Clear();
+        MakeTimer();
+        timer->CheckDailySpinCooldown();
+        timer->CheckDailySpinCooldown();
+        EXPECT_FALSE(timer->canSpinNow);
+        EXPECT_NEAR(timer->remainingTime, std::chrono::duration<float>(c.expectedLeft).count(), 1.0f);
+        EXPECT_EQ(logs.Count(LogLevel::Warning, "DailySpinCooldown"), c.warnings);
+        const std::optional<DateTime> stored = TimerForSpin::StoredCooldown();
+        ASSERT_TRUE(stored);
+        EXPECT_LE((*stored - Clock::UtcNow()).count(), TimerForSpin::cooldownMilliseconds);
+        Object::DestroyImmediate(timer->gameObject());
+    }
+    // After the day the spin is free again.
+    Run(dt);
+    StoreCooldownIn(hours(24 * 365));
+    MakeTimer();
+    clock->Advance(hours(24) + seconds(1));
+    Run(dt);
+    EXPECT_TRUE(timer->canSpinNow);
+    EXPECT_EQ(wheelLabel->text(), "Ready!");
+}
+
 TEST_F(TimerForSpinTest, PauseStoresTheActivationStampInTheSameForm) {
     MakeTimer();
     clock->SetLocalOffsetMinutes(120);
