@@ -34,17 +34,12 @@ const Offer offers[] = {
     {"RewardLarge", "WAR CHEST", {"Reward1500", 1500, 10}, 1.05f},
 };
 
-GameObject* ContentOf(GameObject* panel) {
-    if (Transform* content = panel->transform()->Find("Content")) return content->gameObject();
-    return panel;
-}
-
 }  // namespace
 
 void BuildRewardCoinsPanel(Scene& scene, GameObject* rewardCoinsPanel, const EconomyMenuHooks& hooks) {
     MenuWidgets own(scene);
     MenuWidgets& ui = hooks.ui ? *hooks.ui : own;
-    GameObject* content = ContentOf(rewardCoinsPanel);
+    GameObject* content = EconomyPanelParts::ContentOf(rewardCoinsPanel);
     auto* manager = rewardCoinsPanel->AddComponent<RewardAdManager>();
     ui.LabelAt("Pitch", content, {0.5f, 1.0f}, {0.0f, 0.0f}, {900.0f, 40.0f},
                "Watch short ads to earn cash for your armory.", 26, MenuArt::sand, TextAnchor::MiddleCenter, false);

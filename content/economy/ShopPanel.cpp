@@ -240,18 +240,6 @@ void BuildGarage(Scene& scene, Shop* shop, GameObject* soldier, const EconomyMen
 
 // ---- the UI ----
 
-GameObject* ContentOf(GameObject* panel) {
-    if (Transform* content = panel->transform()->Find("Content")) return content->gameObject();
-    return panel;
-}
-
-Button* BackButtonOf(GameObject* panel) {
-    for (Button* button : panel->GetComponentsInChildren<Button>(true)) {
-        if (button->gameObject()->name().ends_with("BackButton")) return button;
-    }
-    return nullptr;
-}
-
 // Per page, the lists of the shop that one item button feeds.
 struct PageLists {
     std::vector<Ref<Text>>* labels;
@@ -433,7 +421,7 @@ void BuildFooter(MenuWidgets& ui, GameObject* panel, GameObject* content, Shop* 
 void BuildShopPanel(Scene& scene, GameObject* shopPanel, const EconomyMenuHooks& hooks) {
     MenuWidgets own(scene);
     MenuWidgets& ui = hooks.ui ? *hooks.ui : own;
-    GameObject* content = ContentOf(shopPanel);
+    GameObject* content = EconomyPanelParts::ContentOf(shopPanel);
     // The soldier in the garage is the show: no dimming over him.
     if (Image* shade = shopPanel->GetComponent<Image>()) shade->SetColor(Color(0.0f, 0.0f, 0.0f, 0.0f));
 
@@ -458,7 +446,7 @@ void BuildShopPanel(Scene& scene, GameObject* shopPanel, const EconomyMenuHooks&
     // should not wait for the shop's first opening.
     shop->WearSavedOutfit();
 
-    if (Button* back = BackButtonOf(shopPanel)) {
+    if (Button* back = EconomyPanelParts::BackButtonOf(shopPanel)) {
         Ref<Shop> ref = shop;
         back->onClick.AddListener([ref] {
             if (!ref) return;

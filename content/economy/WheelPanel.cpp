@@ -39,18 +39,6 @@ constexpr float lightRadius = 252.0f;
 constexpr float pegRadius = 216.0f;
 constexpr int lightCount = 40;
 
-GameObject* ContentOf(GameObject* panel) {
-    if (Transform* content = panel->transform()->Find("Content")) return content->gameObject();
-    return panel;
-}
-
-Button* BackButtonOf(GameObject* panel) {
-    for (Button* button : panel->GetComponentsInChildren<Button>(true)) {
-        if (button->gameObject()->name().ends_with("BackButton")) return button;
-    }
-    return nullptr;
-}
-
 // Something centred on its parent that only turns (sectors, lights).
 RectTransform* Pivot(MenuWidgets& ui, std::string_view name, GameObject* parent, float zDegrees) {
     RectTransform* rt = ui.At(name, parent, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
@@ -233,7 +221,7 @@ void BuildFortuneWheelPanel(Scene& scene, GameObject* wheelPanel, const EconomyM
     MenuWidgets own(scene);
     MenuWidgets& ui = hooks.ui ? *hooks.ui : own;
     AddConfig(scene);
-    GameObject* content = ContentOf(wheelPanel);
+    GameObject* content = EconomyPanelParts::ContentOf(wheelPanel);
 
     auto* wheel = wheelPanel->AddComponent<FortuneWheel>();
     wheel->menu = hooks.menu;
@@ -253,7 +241,7 @@ void BuildFortuneWheelPanel(Scene& scene, GameObject* wheelPanel, const EconomyM
     BuildRefusedNotice(ui, content, wheel);
 
     // Leaving mid-spin is not offered: the way back waits for the prize.
-    if (Button* back = BackButtonOf(wheelPanel)) wheel->backButton = back;
+    if (Button* back = EconomyPanelParts::BackButtonOf(wheelPanel)) wheel->backButton = back;
 }
 
 }  // namespace fc

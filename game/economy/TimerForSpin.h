@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/DateTime.h"
+#include "game/common/SaveKeys.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,7 +25,7 @@ class Text;
 // from now (logged, and stored so).
 class TimerForSpin : public Behaviour {
 public:
-    static constexpr std::string_view TIMER_KEY = "TIMER_KEY";
+    static constexpr std::string_view TIMER_KEY = SaveKeys::TIMER_KEY;
     static constexpr std::string_view readyText = "Ready!";
     static constexpr std::int64_t cooldownMilliseconds = 24LL * 60 * 60 * 1000;
 

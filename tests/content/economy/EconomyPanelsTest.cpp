@@ -157,7 +157,9 @@ TEST_F(EconomyPanelsTest, TheAdOnlyButtonsReadUnavailableWithoutAnAd) {
         ASSERT_NE(gate, nullptr);
         EXPECT_FALSE(gate->available());
         EXPECT_FALSE(go->GetComponent<Button>()->IsInteractable());
-        if (gate->adBadge) EXPECT_FALSE(gate->adBadge->activeSelf());
+        if (gate->adBadge) {
+            EXPECT_FALSE(gate->adBadge->activeSelf());
+        }
     }
     EXPECT_EQ(wheel->doubleRewardBton->gameObject()->transform()->Find("Hint")->GetComponent<Text>()->text(),
               "NO AD RIGHT NOW");
