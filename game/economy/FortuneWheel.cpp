@@ -234,7 +234,11 @@ void FortuneWheel::DoubleCoinReward() {
 
 void FortuneWheel::PayPrize(int amount) {
     StartCoroutine("WinEffect", WinEffect());
-    const int balance = Cash::Add(amount);
+    int balance = 0;
+    {
+        PlayerPrefs::Transaction claim;
+        balance = Cash::Add(amount);
+    }
     StartCoroutine("CountUp", CountUp(coinsText, _coins, balance));
     Invoke("ChangePanel", 2.0f);
 }

@@ -184,6 +184,31 @@ TEST_F(CharacterCustomizationTest, BuyingAtExactlyTheBalanceSucceedsAndLeavesZer
     EXPECT_EQ(shop->totalCoinText->text(), "0");
 }
 
+// The cash and the item are one commit: a quit cannot keep one without the other.
+TEST_F(CharacterCustomizationTest, APurchaseCommitsTheCashAndTheItemTogether) {
+    BatchRecordingStore* store = UseRecordingStore();
+    InstallAds({&CallAds::rewards});
+    SetCash(1000);
+    StartShop();
+    shop->SelectPanel(Shop::ShirtPage);
+    shop->ChangeShirt(2);
+    store->Clear();
+    shop->BuyFunction();
+    EXPECT_EQ(store->BatchWith(SaveKeys::TotalCash), (std::set<std::string>{"TotalCash", "shirt2", "shirt"}));
+    EXPECT_FALSE(store->loose.contains("TotalCash"));
+    EXPECT_FALSE(store->loose.contains("shirt2"));
+
+    // By ad: the item and its wearing.
+    shop->SelectPanel(Shop::VestPage);
+    shop->ChangeVests(1);
+    store->Clear();
+    shop->BuyItemWithAd();
+    Run(0.6f);
+    ASSERT_EQ(PlayerPrefs::GetInt("vest1"), 1);
+    EXPECT_EQ(store->BatchWith("vest1"), (std::set<std::string>{"vest1", "vest"}));
+    EXPECT_FALSE(store->loose.contains("vest1"));
+}
+
 TEST_F(CharacterCustomizationTest, TooLittleCashBuysNothingAndReturnsToTheWornItem) {
     SetCash(249);
     StartShop();

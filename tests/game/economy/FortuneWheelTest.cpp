@@ -233,6 +233,18 @@ TEST_F(FortuneWheelTest, ClaimingPaysThePrizeOnceAndCountsTheBalanceUp) {
     EXPECT_EQ(Cash(), 600);
 }
 
+TEST_F(FortuneWheelTest, TheClaimIsOneCommit) {
+    BatchRecordingStore* store = UseRecordingStore();
+    SetCash(500);
+    MakeWheel(distinctPrizes);
+    Run(dt);
+    SpinToClaim();
+    store->Clear();
+    wheel->claimButton->onClick.Invoke();
+    EXPECT_EQ(store->BatchWith(SaveKeys::TotalCash), (std::set<std::string>{"TotalCash"}));
+    EXPECT_FALSE(store->loose.contains("TotalCash"));
+}
+
 TEST_F(FortuneWheelTest, DoublingByAdPaysTwiceThePrizeOnce) {
     InstallAds({&CallAds::rewards});
     SetCash(500);
