@@ -248,6 +248,24 @@ TEST_F(LevelSelectionTest, BattleLevelLoadsSixSecondsAfterItsButton) {
     EXPECT_LT(loadedAt - pressed, 6.0 + 6 * dt);
 }
 
+// Closed (BACK) and opened again, the battle panel keeps its unlocked rows
+// and a row still leads to its battle.
+TEST_F(LevelSelectionTest, TheBattlePanelClosedAndReopenedStillLeadsToItsBattle) {
+    PlayerPrefs::SetInt(SaveKeys::Composed(SaveKeys::WorldWarLevels, 0), 1);
+    LevelSelectionWorldWar* s = MakeBattle(3);
+    Show(s);
+    const std::vector<bool> unlocked = Interactable(s->UnLockbtn);
+    s->gameObject()->SetActive(false);
+    Run(1.0f);
+    Show(s);
+    EXPECT_EQ(Interactable(s->UnLockbtn), unlocked);
+    s->LevelSelect(1);
+    EXPECT_TRUE(s->LoadingPanel->activeSelf());
+    Run(6.2f);
+    EXPECT_EQ(loadedScene, "Battle");
+    EXPECT_EQ(LevelSelectionWorldWar::LevelNo, 1);
+}
+
 TEST_F(LevelSelectionTest, BattleElementsUnlockByLevelNumber) {
     PlayerPrefs::SetInt(SaveKeys::Composed(SaveKeys::WorldWarLevels, 0), 1);
     PlayerPrefs::SetInt(SaveKeys::Composed(SaveKeys::WorldWarLevels, 2), 1);
