@@ -95,6 +95,25 @@ TEST_F(TimerForSpinTest, CountsDownInWholeSecondsAndWrapsEveryHour) {
     EXPECT_FALSE(timer->canSpinNow);
 }
 
+// Switched off (a free spin's activation) and on again, the timer counts on
+// from the stored instant, or reads Ready! if the day passed meanwhile.
+TEST_F(TimerForSpinTest, SwitchedOffAndOnItCountsOnFromTheStoredInstant) {
+    StoreCooldownIn(minutes(2));
+    MakeTimer();
+    timer->gameObject()->SetActive(false);
+    Run(30.0f);
+    timer->gameObject()->SetActive(true);
+    EXPECT_EQ(menuLabel->text(), "01:30");
+    Run(1.0f);
+    EXPECT_EQ(menuLabel->text(), "01:29");  // counting again
+
+    timer->gameObject()->SetActive(false);
+    clock->Advance(minutes(2));
+    timer->gameObject()->SetActive(true);
+    EXPECT_TRUE(timer->canSpinNow);
+    EXPECT_EQ(wheelLabel->text(), "Ready!");
+}
+
 TEST_F(TimerForSpinTest, TheEndOfTheCooldownMakesTheSpinReady) {
     StoreCooldownIn(seconds(3));
     MakeTimer();
