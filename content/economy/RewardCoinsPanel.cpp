@@ -41,8 +41,9 @@ void BuildRewardCoinsPanel(Scene& scene, GameObject* rewardCoinsPanel, const Eco
     MenuWidgets& ui = hooks.ui ? *hooks.ui : own;
     GameObject* content = EconomyPanelParts::ContentOf(rewardCoinsPanel);
     auto* manager = rewardCoinsPanel->AddComponent<RewardAdManager>();
-    ui.LabelAt("Pitch", content, {0.5f, 1.0f}, {0.0f, 0.0f}, {900.0f, 40.0f},
-               "Watch short ads to earn cash for your armory.", 26, MenuArt::sand, TextAnchor::MiddleCenter, false);
+    constexpr const char* pitchText = "Watch short ads to earn cash for your armory.";
+    Text* pitch = ui.LabelAt("Pitch", content, {0.5f, 1.0f}, {0.0f, 0.0f}, {900.0f, 40.0f}, pitchText, 26,
+                             MenuArt::sand, TextAnchor::MiddleCenter, false);
 
     constexpr float cardWidth = 300.0f;
     constexpr float gap = 40.0f;
@@ -68,6 +69,10 @@ void BuildRewardCoinsPanel(Scene& scene, GameObject* rewardCoinsPanel, const Eco
         // Only an ad moves a card on: without one it reads as unavailable.
         auto* gate = button->gameObject()->AddComponent<RewardedAdButton>();
         gate->adBadge = ui.AdBadge(button->gameObject());
+        // The cards share the panel's pitch as their hint: all three agree.
+        gate->hint = pitch;
+        gate->availableHint = pitchText;
+        gate->unavailableHint = "No ad is available right now. Try again in a moment.";
         ui.OnClick(button, nullptr);
         manager->rewardButtons.emplace_back(button);
         manager->rewardConfigs.push_back(offer.data);
