@@ -175,7 +175,8 @@ OpenResult SqlitePrefsStore::Impl::Open(const std::string& name, int flags, bool
     // the player's bytes exactly as they were.
     std::string check;
     if ((rc = PragmaText(db, "PRAGMA quick_check", check)) != SQLITE_OK) return Failure(db, rc, "integrity check");
-    if (check != "ok") return {OpenOutcome::Corrupt, "integrity check: " + check};
+    // The check's report comes from the file's bytes: quoted and bounded.
+    if (check != "ok") return {OpenOutcome::Corrupt, "integrity check: " + Log::Quote(check)};
     bool hasTable = false;
     if (OpenResult schema = CheckSchema(hasTable); schema.outcome != OpenOutcome::Ok) return schema;
     if (writable) {
@@ -186,9 +187,10 @@ OpenResult SqlitePrefsStore::Impl::Open(const std::string& name, int flags, bool
         // NORMAL keeps every commit across a process crash without an fsync
         // per write (settings sliders write every frame); Flush() syncs.
         if ((rc = Exec(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return Failure(db, rc, "synchronous");
+        // IF NOT EXISTS: another process may have created it since the check.
         if (!hasTable &&
-            (rc = Exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")) !=
-                SQLITE_OK)
+            (rc = Exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                           "value)")) != SQLITE_OK)
             return Failure(db, rc, "create table");
     }
     std::size_t skipped = 0;
@@ -365,7 +367,7 @@ bool ReportSuccess(int& failuresInRow, const std::filesystem::path& file) {
     return true;
 }
 
-std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+std::string Quoted(std::string_view key) { return Log::Quote(key); }
 
 }  // namespace
 

@@ -78,12 +78,12 @@ DependencyStatus ServiceClient::CheckDependencies() const {
     if (settings.simulatedDependencyStatus) return *settings.simulatedDependencyStatus;
     const std::string folder = Application::persistentDataPath();
     if (::access(folder.c_str(), W_OK) != 0) {
-        Log::Error("Service client: the data folder " + folder + " cannot be written");
+        Log::Error("Service client: the data folder " + Log::Quote(folder) + " cannot be written");
         return DependencyStatus::UnavailableDataFolder;
     }
     const std::string source = remoteConfigPart->EffectiveSource();
     if (const FetchSource parsed = FetchSource::Parse(source); parsed.kind == FetchSource::Kind::Invalid) {
-        Log::Error("Service client: the remote configuration source \"" + source + "\" is unusable: " + parsed.why);
+        Log::Error("Service client: the remote configuration source " + Log::Quote(source) + " is unusable: " + parsed.why);
         return DependencyStatus::UnavailableSettings;
     }
     return DependencyStatus::Available;
