@@ -335,6 +335,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::InDataFolder() {
 
 bool SqlitePrefsStore::isOpen() const { return impl->db != nullptr; }
 
+bool SqlitePrefsStore::isWritable() const { return impl->db != nullptr && !impl->readOnly; }
+
 std::string SqlitePrefsStore::Describe() const { return file.string(); }
 
 PrefMap SqlitePrefsStore::LoadAll() {

@@ -363,6 +363,16 @@ ServiceTask<bool> RemoteConfig::ActivateAsync() {
     return task;
 }
 
+void RemoteConfig::WaitForFetch() {
+    std::thread fetching;
+    {
+        std::lock_guard lock(state->mutex);
+        fetching = std::move(state->fetchThread);
+    }
+    // A fetch thread ends by itself within the deadline.
+    if (fetching.joinable()) fetching.join();
+}
+
 bool RemoteConfig::GetValue(std::string_view key) const {
     std::lock_guard lock(state->mutex);
     if (auto it = state->active.find(key); it != state->active.end()) return it->second;

@@ -57,6 +57,12 @@ std::shared_ptr<ServiceClient> ServiceClient::DefaultInstance() {
     return holder.client;
 }
 
+std::shared_ptr<ServiceClient> ServiceClient::ExistingDefaultInstance() {
+    DefaultHolder& holder = Default();
+    std::lock_guard lock(holder.mutex);
+    return holder.client;
+}
+
 void ServiceClient::SetDefaultInstance(std::shared_ptr<ServiceClient> client) {
     std::shared_ptr<ServiceClient> old;
     {
@@ -90,5 +96,10 @@ DependencyStatus ServiceClient::CheckDependencies() const {
 }
 
 void ServiceClient::WaitForWorker() { worker->WaitIdle(); }
+
+void ServiceClient::WaitUntilQuiet() {
+    remoteConfigPart->WaitForFetch();
+    worker->WaitIdle();
+}
 
 }  // namespace fc
