@@ -161,6 +161,10 @@ struct SqlitePrefsStore::Impl {
     OpenResult ReadAll(PrefMap& out, std::size_t& skipped);
     OpenResult PrepareWrites();
     bool Failed(const std::filesystem::path& file, const std::string& what, const std::string& why);
+    // Inside a batch that has already failed, or that SQLite ended by itself
+    // (it rolls back on a full disk): nothing more may run, or it would
+    // commit on its own outside the batch.
+    bool BatchBroken();
 };
 
 OpenResult SqlitePrefsStore::Impl::Open(const std::string& name, int flags, bool writable) {
@@ -381,9 +385,15 @@ bool SqlitePrefsStore::Impl::Failed(const std::filesystem::path& file, const std
     return ReportFailure(failuresInRow, file, what, why);
 }
 
+bool SqlitePrefsStore::Impl::BatchBroken() {
+    if (!inBatch) return false;
+    if (!batchFailed && db && sqlite3_get_autocommit(db) != 0) batchFailed = true;
+    return batchFailed;
+}
+
 bool SqlitePrefsStore::BeginBatch() {
     std::lock_guard lock(impl->mutex);
-    if (!impl->db || impl->readOnly) return false;
+    if (!impl->db || impl->readOnly || impl->inBatch) return false;
     // IMMEDIATE takes the write lock now, so the commit cannot fail on a
     // reader that upgraded first.
     const int rc = Exec(impl->db, "BEGIN IMMEDIATE");
@@ -399,7 +409,7 @@ bool SqlitePrefsStore::BeginBatch() {
 bool SqlitePrefsStore::CommitBatch() {
     std::lock_guard lock(impl->mutex);
     if (!impl->inBatch) return false;
-    if (impl->batchFailed) return false;
+    if (impl->BatchBroken()) return false;
     const int rc = Exec(impl->db, "COMMIT");
     if (rc != SQLITE_OK) {
         ReportFailure(impl->failuresInRow, file, "commit a transaction", sqlite3_errmsg(impl->db));
@@ -421,6 +431,7 @@ void SqlitePrefsStore::RollbackBatch() {
 
 bool SqlitePrefsStore::Write(std::string_view key, const PrefValue& value) {
     std::lock_guard lock(impl->mutex);
+    if (impl->BatchBroken()) return false;
     sqlite3_stmt* stmt = impl->upsert.get();
     if (!impl->db || !stmt) return impl->Failed(file, "save " + Quoted(key), "store not open");
     BindText(stmt, 1, key);
@@ -441,6 +452,7 @@ bool SqlitePrefsStore::Write(std::string_view key, const PrefValue& value) {
 
 bool SqlitePrefsStore::Delete(std::string_view key) {
     std::lock_guard lock(impl->mutex);
+    if (impl->BatchBroken()) return false;
     sqlite3_stmt* stmt = impl->remove.get();
     if (!impl->db || !stmt) return impl->Failed(file, "delete " + Quoted(key), "store not open");
     BindText(stmt, 1, key);
@@ -452,6 +464,7 @@ bool SqlitePrefsStore::Delete(std::string_view key) {
 
 bool SqlitePrefsStore::DeleteAll() {
     std::lock_guard lock(impl->mutex);
+    if (impl->BatchBroken()) return false;
     sqlite3_stmt* stmt = impl->removeAll.get();
     if (!impl->db || !stmt) return impl->Failed(file, "delete all keys", "store not open");
     const int rc = sqlite3_step(stmt);
