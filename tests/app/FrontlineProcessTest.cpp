@@ -210,5 +210,21 @@ TEST_F(FrontlineProcessTest, AWriteTheStoreRefusesFailsAScriptedRunUnlessExpecte
     EXPECT_NE(run.output.find("1 passed, 0 failed"), std::string::npos) << run.output.substr(0, 2000);
 }
 
+TEST_F(FrontlineProcessTest, AStoredValueCannotForgeALogLineOrFloodTheLog) {
+    // A damaged cooldown of 900 kB with a terminal escape and a forged level in it.
+    const std::string damaged = "\x1b[2J [Error] forged " + std::string(900 * 1000, 'x');
+    WriteText(data / "damaged.txt", "set-pref PP int 2\nset-pref DailySpinCooldown string \"" + damaged +
+                                        "\"\nwait 2\nexpect-scene MainMenu\n");
+    const Finished run = RunFrontline({"--headless", "--data-dir", (data / "save").string(), "--scene", "MainMenu",
+                                       "--script", (data / "damaged.txt").string()},
+                                      options);
+    EXPECT_EQ(run.code, 0) << run.output.substr(0, 3000);
+    const std::string log = ReadFile(data / "save" / "frontline.log");
+    EXPECT_LT(log.size(), 64u * 1024) << "the log grew by the stored value";
+    EXPECT_EQ(log.find('\x1b'), std::string::npos);
+    EXPECT_NE(log.find("holds \"\\x1b[2J [Error] forged xxx"), std::string::npos) << log.substr(0, 3000);
+    EXPECT_LT(run.output.size(), 64u * 1024);
+}
+
 }  // namespace
 }  // namespace fc::test
