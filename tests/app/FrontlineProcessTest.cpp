@@ -23,6 +23,18 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
+// Looks at the store from outside (as the next launch would) until `key` is
+// there, for at most 30 s.
+bool SavedSoon(const std::filesystem::path& store, const std::string& key) {
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < end) {
+        LogCapture quiet;
+        if (std::filesystem::exists(store) && SqlitePrefsStore(store).LoadAll().contains(key)) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
 void WriteText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
@@ -108,8 +120,9 @@ TEST_F(FrontlineProcessTest, SigintAndSigtermEndAHeadlessRunCleanly) {
         SCOPED_TRACE(c.name);
         TempDir folder;
         FrontlineProcess run({"--headless", "--data-dir", folder.path().string(), "--stats"}, options);
-        // The main menu has seeded the new player's balance by then.
+        // Signalled once the main menu has seeded the new player's balance.
         ASSERT_TRUE(run.WaitForOutput("Scene 'MainMenu' loaded")) << run.Output();
+        ASSERT_TRUE(SavedSoon(folder / "prefs.sqlite", "TotalCash")) << run.Output();
         run.Signal(c.signal);
         EXPECT_EQ(run.Wait(), 0) << run.Output();
         const std::string output = run.Output();
