@@ -233,6 +233,7 @@ void CharacterCustomization::BuySlot(int page) {
     Slot slot = SlotAt(page);
     const int item = *slot.dumy;
     const int price = PriceOf(page, item);
+    PlayerPrefs::Transaction purchase;  // the price and the item: all or none
     // Compared before subtracting, so a purchase never takes the balance below 0.
     if (!Cash::TrySpend(price)) {
         ShowObject(sorryPanel, true);
@@ -278,6 +279,7 @@ void CharacterCustomization::BuyFunctionForAd() {
         Slot slot = SlotAt(page);
         const int item = *slot.dumy;
         *slot.original = item;
+        PlayerPrefs::Transaction purchase;  // owned and worn: all or none
         PlayerPrefs::SetInt(SaveKeys::Composed(slot.prefs, item), 1);
         PlayerPrefs::SetInt(slot.prefs, item);
         MarkOwned(slot, item);
