@@ -17,6 +17,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SqlitePrefsStore.h"
@@ -24,7 +25,9 @@
 #include "engine/render/Window.h"
 #include "engine/ui/ScreenSubsystems.h"
 #include "services/ads/AdsConfig.h"
+#include "services/ads/AdsSdk.h"
 #include "services/ads/DefaultAdsService.h"
+#include "services/remote/ServiceClient.h"
 #include "tests/scenes/DriverTestScene.h"
 
 #include <algorithm>
@@ -69,12 +72,16 @@ bool UsableFolder(const std::filesystem::path& dir, std::string& why) {
     return true;
 }
 
-// Flushes and closes the store (once one was chosen) and lets the data folder
-// go, however Run ends.
+// Stops the services' threads (a fetch in flight, the workers), flushes and
+// closes the store (once one was chosen) and lets the data folder go, however
+// Run ends: nothing of the run may still be working when the process exits.
 struct StoreCloser {
     std::unique_ptr<DataFolderLock>& lock;
     bool& storeOpen;
     ~StoreCloser() {
+        ServiceClient::SetDefaultInstance(nullptr);
+        AdsSdk::Uninstall();
+        MainThreadQueue::Clear();
         if (storeOpen) {
             PlayerPrefs::Save();
             PlayerPrefs::CloseStore();

@@ -14,7 +14,9 @@ class Window;
 // Sets up the platform for one run (data folder, log file, save store, seed,
 // memory override), opens the window (or runs headless), registers the
 // scenes and runs frames until the script ends, the game quits,
-// --max-seconds of game time have passed or SIGINT/SIGTERM arrives.
+// --max-seconds of game time have passed or SIGINT/SIGTERM arrives. At the
+// end it stops the services it started (the default service client, the
+// installed ads service) and closes the store.
 class GameHost {
 public:
     GameHost(const LaunchOptions& options, std::ostream& out, std::ostream& err);

@@ -36,7 +36,9 @@ ClockState& State() {
 }
 
 std::shared_ptr<ClockSource> CurrentSource() {
-    static const auto system = std::make_shared<SystemClockSource>();
+    // Never destroyed: service threads may still read the clock while the
+    // process runs its exit handlers.
+    static const auto& system = *new std::shared_ptr<ClockSource>(std::make_shared<SystemClockSource>());
     ClockState& state = State();
     std::lock_guard lock(state.mutex);
     return state.source ? state.source : system;
