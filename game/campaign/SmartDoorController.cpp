@@ -25,38 +25,36 @@ void SmartDoorController::Start() {
 }
 
 // The truck's colliders hang under its body, which carries the tag.
-GameObject* SmartDoorController::Passer(const Collider& other) {
+bool SmartDoorController::Tagged(const Collider& other) {
     const Rigidbody* body = other.attachedRigidbody();
-    GameObject* who = body ? body->gameObject() : other.gameObject();
-    if (!who || !(who->CompareTag("Player") || who->CompareTag("Trailer"))) return nullptr;
-    return who;
+    const GameObject* who = body ? body->gameObject() : other.gameObject();
+    return who && (who->CompareTag("Player") || who->CompareTag("Trailer"));
 }
 
-void SmartDoorController::Enter(GameObject& passer) {
-    const bool known = std::any_of(inside.begin(), inside.end(), [&](const Ref<GameObject>& r) { return r == &passer; });
-    if (!known) inside.emplace_back(&passer);
+void SmartDoorController::Enter(Collider& other) {
+    const bool known = std::any_of(inside.begin(), inside.end(), [&](const Ref<Collider>& r) { return r == &other; });
+    if (!known) inside.emplace_back(&other);
     OpenDoor();
 }
 
 void SmartDoorController::OnTriggerEnter(Collider& other) {
-    if (GameObject* passer = Passer(other)) Enter(*passer);
+    if (Tagged(other)) Enter(other);
 }
 
 void SmartDoorController::OnTriggerStay(Collider& other) {
-    if (GameObject* passer = Passer(other)) Enter(*passer);
+    if (Tagged(other)) Enter(other);
 }
 
 void SmartDoorController::OnTriggerExit(Collider& other) {
-    GameObject* passer = Passer(other);
-    if (!passer) return;
-    std::erase_if(inside, [&](const Ref<GameObject>& r) { return r == passer; });
+    if (!Tagged(other)) return;
+    std::erase_if(inside, [&](const Ref<Collider>& r) { return r == &other; });
     if (inside.empty()) CloseDoor();
 }
 
 // Something switched off inside the volume sends no exit: it leaves here.
 void SmartDoorController::FixedUpdate() {
     if (inside.empty()) return;
-    std::erase_if(inside, [](const Ref<GameObject>& r) { return !r || !r->activeInHierarchy(); });
+    std::erase_if(inside, [](const Ref<Collider>& r) { return !r || !r->isActiveAndEnabled(); });
     if (inside.empty()) CloseDoor();
 }
 

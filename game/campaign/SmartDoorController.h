@@ -50,12 +50,14 @@ public:
     int occupants() const { return static_cast<int>(inside.size()); }
 
 private:
-    static GameObject* Passer(const Collider& other);
-    void Enter(GameObject& passer);
+    static bool Tagged(const Collider& other);
+    void Enter(Collider& other);
     void PlaySound();
 
     Ref<Animator> animator;
-    std::vector<Ref<GameObject>> inside;  // the tagged bodies in the volume
+    // The tagged colliders in the volume: a rig is several (cab, bed, trailer
+    // box, drawbar), each leaving on its own.
+    std::vector<Ref<Collider>> inside;
     int side = 0;
 };
 
