@@ -4,6 +4,7 @@
 #include "content/menu/GameSceneStandIns.h"
 #include "content/menu/MainMenuScene.h"
 #include "content/splash/SplashScene.h"
+#include "content/testtrack/TestTrackScene.h"
 #include "engine/core/SceneManager.h"
 
 namespace fc {
@@ -17,6 +18,8 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("Battle", BuildBattleStandInScene);
     // The engine's showcase: every kind of drawable and widget in one view.
     SceneManager::RegisterScene("Demo", BuildDemoScene);
+    // The vehicle and on-foot test ground: the truck, its trailer, the soldier, the kits' HUDs.
+    SceneManager::RegisterScene("TestTrack", [](Scene& scene) { BuildTestTrackScene(scene); });
 }
 
 }  // namespace fc
