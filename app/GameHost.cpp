@@ -1,6 +1,7 @@
 #include "app/GameHost.h"
 
 #include "app/EngineScriptHooks.h"
+#include "app/KitScriptVerbs.h"
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
 #include "content/SceneRegistry.h"
@@ -125,6 +126,7 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
         ApplyAdsScriptCommand(command.args[0].text, error);
         return error;
     });
+    RegisterKitScriptVerbs();
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {
         for (const auto& e : parsed.errors) err << options.scriptPath << ": " << e << '\n';

@@ -64,6 +64,16 @@ void ScriptDriver::AddVerb(const std::string& verb, int minArgs, int maxArgs, Sc
     Extra()[verb] = std::move(handler);
 }
 
+std::map<std::string, ScriptTaskStarter>& ScriptDriver::Timed() {
+    static std::map<std::string, ScriptTaskStarter> verbs;
+    return verbs;
+}
+
+void ScriptDriver::AddTimedVerb(const std::string& verb, int minArgs, int maxArgs, ScriptTaskStarter start) {
+    RegisterScriptVerb(verb, minArgs, maxArgs);
+    Timed()[verb] = std::move(start);
+}
+
 ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, float frameSeconds, std::ostream& out)
     : commands(std::move(commands)), frameSeconds(frameSeconds), out(out) {}
 
@@ -91,6 +101,13 @@ void ScriptDriver::AfterFrame() {
     }
     case Hold::Gesture:
         if (!InputSystem::IsScriptedGestureActive() && --framesLeft <= 0) hold = Hold::None;
+        break;
+    case Hold::Task:
+        if (std::optional<std::string> result = task ? task() : std::optional<std::string>(std::string())) {
+            hold = Hold::None;
+            task = nullptr;
+            if (!result->empty()) Fail(taskCommand, *result);
+        }
         break;
     }
 }
@@ -181,6 +198,10 @@ void ScriptDriver::Run(const ScriptCommand& cmd) {
     } else if (v == "screenshot") {
         if (!hooks.screenshot) return Fail(cmd, "this build cannot take screenshots");
         if (std::string err = hooks.screenshot(arg(0)); !err.empty()) Fail(cmd, err);
+    } else if (auto timed = Timed().find(v); timed != Timed().end()) {
+        task = timed->second(cmd);
+        taskCommand = cmd;
+        hold = Hold::Task;
     } else if (auto it = Extra().find(v); it != Extra().end()) {
         if (std::string err = it->second(cmd); !err.empty()) Fail(cmd, err);
     } else {

@@ -29,6 +29,13 @@ struct ScriptHooks {
 // on success, else the failure message.
 using ScriptVerbHandler = std::function<std::string(const ScriptCommand&)>;
 
+// A contributed verb that takes time ("hold GasButton 3"): `start` runs it
+// between two frames and returns the poll the driver calls after every frame,
+// which answers nullopt while the verb goes on, then "" for success or the
+// failure message. A start that fails at once returns a poll answering that.
+using ScriptTaskPoll = std::function<std::optional<std::string>()>;
+using ScriptTaskStarter = std::function<ScriptTaskPoll(const ScriptCommand&)>;
+
 // Runs a parsed script against the live engine, one frame at a time:
 //
 //     while (driver.BeforeFrame()) { engine.Frame(dt); driver.AfterFrame(); }
@@ -41,6 +48,7 @@ public:
 
     void SetHooks(ScriptHooks hooks) { this->hooks = std::move(hooks); }
     static void AddVerb(const std::string& verb, int minArgs, int maxArgs, ScriptVerbHandler handler);
+    static void AddTimedVerb(const std::string& verb, int minArgs, int maxArgs, ScriptTaskStarter start);
 
     // Runs commands up to the next one that needs frames. False once the
     // script has finished (then no further frame is needed).
@@ -60,7 +68,7 @@ public:
     std::string DumpScene() const;
 
 private:
-    enum class Hold { None, Frames, GameTime, Gesture };
+    enum class Hold { None, Frames, GameTime, Gesture, Task };
 
     bool waiting() const { return hold != Hold::None; }
     void Run(const ScriptCommand& cmd);
@@ -84,8 +92,11 @@ private:
     bool holdOnUnscaled = false;
     int passCount = 0;
     int failCount = 0;
+    ScriptTaskPoll task;
+    ScriptCommand taskCommand;
 
     static std::map<std::string, ScriptVerbHandler>& Extra();
+    static std::map<std::string, ScriptTaskStarter>& Timed();
 };
 
 }  // namespace fc

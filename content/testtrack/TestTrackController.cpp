@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "kits/character/ThirdPersonCamera.h"
+#include "kits/hudnav/HudNavigationElement.h"
 #include "kits/hudnav/HudNavigationSystem.h"
 #include "kits/minimap/MiniMapRenderer.h"
 #include "kits/minimap/MiniMapRoute.h"
@@ -122,6 +123,10 @@ void TestTrackController::LeadRoute() {
     const bool toRing = trailer && trailer->attached();
     if (toRing == routeToRing) return;
     routeToRing = toRing;
+    // A hitched trailer needs no pointing to.
+    if (Trailer* tr = trailer.get()) {
+        if (auto* marker = tr->GetComponent<HudNavigationElement>()) marker->SetEnabled(!toRing);
+    }
     if (MiniMapRoute* r = route.get()) r->SetDestination(toRing ? ring.get() : (trailer ? trailer->transform() : nullptr));
 }
 

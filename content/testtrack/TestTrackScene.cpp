@@ -327,9 +327,9 @@ void BuildTestTrackScene(Scene& scene, const TestTrackLevel& level) {
     GameObject* rcc = CameraObject(scene, "RccCamera");
     auto* chase = rcc->AddComponent<ChaseCamera>();
     // Far and high enough to see past a hitched trailer.
-    chase->distance = 19.0f;
-    chase->height = 6.5f;
-    chase->pitch = 6.0f;
+    chase->distance = 24.0f;
+    chase->height = 7.0f;
+    chase->pitch = -3.0f;
     chase->playerCar = truckObject->transform();
     GameObject* tps = CameraObject(scene, "TpsCamera");
     auto* orbit = tps->AddComponent<ThirdPersonCamera>();
