@@ -10,6 +10,7 @@
 #include "kits/character/StarterController.h"
 #include "kits/character/ThirdPersonController.h"
 #include "kits/character/WalkAutopilot.h"
+#include "kits/minimap/MiniMapRoads.h"
 #include "kits/vehicle/VehicleAutopilot.h"
 #include "kits/vehicle/VehicleController.h"
 
@@ -111,7 +112,9 @@ ScriptTaskPoll DriveTo(const ScriptCommand& cmd) {
     if (vehicle == nullptr) return Failed("no vehicle is being driven");
     VehicleAutopilot* pilot = vehicle->GetComponent<VehicleAutopilot>();
     if (pilot == nullptr) pilot = vehicle->gameObject()->AddComponent<VehicleAutopilot>();
-    pilot->DriveTo(target->transform());
+    // Along the level's roads when it has them, as a player would drive.
+    const MiniMapRoads* roads = GameObject::FindObjectOfType<MiniMapRoads>();
+    pilot->DriveTo(target->transform(), roads ? &roads->network() : nullptr);
     Ref<VehicleAutopilot> watched = pilot;
     auto elapsed = std::make_shared<float>(0.0f);
     return [watched, elapsed, timeout, name]() -> std::optional<std::string> {

@@ -50,8 +50,9 @@ void TestTrackController::ToogleTpsController(bool walk) {
     onFootMode = walk;
     VehicleController* t = truck.get();
     Activate(drivingHud, !walk);
-    Activate(rccCamera, !walk);
     Activate(footHud, walk);
+    // The outgoing camera goes first: two live listeners would fight over the sound.
+    Activate(walk ? rccCamera : tpsCamera, false);
     if (t != nullptr) {
         t->SetEnabled(!walk);
         if (Rigidbody* body = t->rigidbody()) body->SetDrag(walk ? heldDrag : releasedDrag);
@@ -70,7 +71,7 @@ void TestTrackController::ToogleTpsController(bool walk) {
             s->SetActive(false);
         }
     }
-    Activate(tpsCamera, walk);
+    Activate(walk ? tpsCamera : rccCamera, true);
     if (GameObject* cam = tpsCamera.get(); walk && cam) {
         if (auto* orbit = cam->GetComponent<ThirdPersonCamera>()) orbit->Snap();
     }

@@ -353,6 +353,11 @@ void BuildTestTrackScene(Scene& scene, const TestTrackLevel& level) {
     HudLayout::Label(scene, "Text", banner->gameObject(), "RING REACHED", 32, ringGold);
     banner->gameObject()->SetActive(false);
     GameObject* ring = Ring(scene, level, banner->gameObject());
+    // A flag beside the ring for the soldier to walk to.
+    GameObject* flag = scene.CreateGameObject("Flag");
+    flag->transform()->SetPosition(level.ringPosition + Vector3(level.ringRadius + 8.0f, 0, -4.0f));
+    Solid(scene, "Pole", flag, PrimitiveType::Cylinder, {0, 1.5f, 0}, {}, {0.12f, 1.5f, 0.12f}, steel, false);
+    Solid(scene, "Cloth", flag, PrimitiveType::Box, {0.5f, 2.6f, 0}, {}, {1.0f, 0.6f, 0.04f}, gateRed, false);
 
     // Minimap: the roads baked once, the route, the chosen mode's map camera.
     GameObject* roadsObject = scene.CreateGameObject("Roads");
