@@ -67,6 +67,8 @@ constexpr Vector3 portArmsPos{0.12f, 0.16f, 0.21f};
 constexpr Vector3 portArmsRot{-30.0f, -60.0f, 0.0f};
 constexpr Vector3 shoulderArmsPos{-0.27f, 0.42f, 0.05f};
 constexpr Vector3 shoulderArmsRot{-112.0f, 0.0f, 0.0f};
+constexpr Vector3 seatedPos{0.10f, 0.22f, 0.26f};
+constexpr Vector3 seatedRot{-55.0f, -25.0f, 0.0f};
 constexpr Vector3 slungPos{0.0f, 0.25f, -0.2f};
 constexpr Vector3 slungRot{-60.0f, -90.0f, 0.0f};
 // Aiming: the torso turns 28 degrees right (left shoulder forward) and the
@@ -233,6 +235,21 @@ void Pull(AnimatorController& c) {
     Hold(s, slungPos, slungRot);
 }
 
+void Sit(AnimatorController& c) {
+    AnimatorState& s = c.AddState(S::Sit, 4.0f, true);
+    // The root is the seat: hips just above it, thighs level, shins down.
+    Pos(s, B::Hips, {{0.0f, {0.0f, 0.10f, 0.0f}}});
+    Rot(s, B::Spine, {{0.0f, {-3.0f, 0.0f, 0.0f}}, {0.5f, {-1.5f, 0.0f, 0.0f}}, {1.0f, {-3.0f, 0.0f, 0.0f}}});
+    Rot(s, B::Head, {{0.0f, {0.0f, 0.0f, 0.0f}}, {0.4f, {4.0f, -12.0f, 0.0f}}, {0.7f, {0.0f, 9.0f, 0.0f}},
+                     {1.0f, {0.0f, 0.0f, 0.0f}}});
+    Pair(s, B::LeftUpperLeg, B::RightUpperLeg, {{0.0f, {-85.0f, 0.0f, -5.0f}}});
+    Pair(s, B::LeftLowerLeg, B::RightLowerLeg, {{0.0f, {82.0f, 0.0f, 0.0f}}});
+    Pair(s, B::LeftFoot, B::RightFoot, {{0.0f, {3.0f, 0.0f, 5.0f}}});
+    Pair(s, B::LeftUpperArm, B::RightUpperArm, {{0.0f, {-30.0f, 0.0f, -8.0f}}});
+    Pair(s, B::LeftForearm, B::RightForearm, {{0.0f, {-50.0f, 0.0f, 0.0f}}});
+    Hold(s, seatedPos, seatedRot);
+}
+
 void Death(AnimatorController& c) {
     AnimatorState& s = c.AddState(S::Death, 1.3f, false);
     // Knees give, then he topples backwards onto his back.
@@ -345,6 +362,7 @@ std::vector<Term> TermsFor(const std::vector<Group>& groups, std::size_t index) 
 void BaseTransitions(AnimatorController& c) {
     const std::vector<Group> groups = {
         {S::Crawl, {P::Prone}, 0.35f},
+        {S::Sit, {P::Sit}, 0.3f},
         {S::Pull, {P::IsPulling}, 0.3f},
         {S::Run, {P::IsRunning, P::Run}, 0.2f},
         {S::March, {P::Move}, 0.3f},
@@ -388,7 +406,7 @@ void UpperBodyTransitions(AnimatorController& c, int layer) {
 
 std::shared_ptr<AnimatorController> Build() {
     auto c = AnimatorController::Create("Soldier");
-    for (std::string_view p : {P::Walk, P::Run, P::Prone, P::Aim, P::Move, P::Idle, P::IsMoving, P::IsRunning,
+    for (std::string_view p : {P::Walk, P::Run, P::Prone, P::Sit, P::Aim, P::Move, P::Idle, P::IsMoving, P::IsRunning,
                                P::IsInCombat, P::IsFiring, P::IsPulling, P::Dead})
         c->AddBool(p);
     c->AddTrigger(P::Death);
@@ -403,6 +421,7 @@ std::shared_ptr<AnimatorController> Build() {
     Crawl(*c);
     Jump(*c);
     Pull(*c);
+    Sit(*c);
     Death(*c);
     BaseTransitions(*c);
 

@@ -16,6 +16,7 @@ class AnimatorController;
 // - the battle's enemy soldier: "IsMoving", "IsRunning", "IsInCombat",
 //   "IsFiring", and the trigger "Death";
 // - the tug-of-war teams: "isPulling";
+// - riders on a vehicle's seats: "Sit";
 // - the on-foot kit: "Walk", "Run", "Aim", "Prone" and the trigger "Jump".
 // "Dead" is set by the SoldierRig once the body lies in its death, so the
 // upper body stops aiming.
@@ -23,6 +24,7 @@ struct SoldierParameters {
     static constexpr std::string_view Walk = "Walk";
     static constexpr std::string_view Run = "Run";
     static constexpr std::string_view Prone = "Prone";
+    static constexpr std::string_view Sit = "Sit";
     static constexpr std::string_view Aim = "Aim";
     static constexpr std::string_view Move = "move";
     static constexpr std::string_view Idle = "idle";
@@ -51,6 +53,7 @@ struct SoldierStates {
     static constexpr std::string_view Crawl = "Crawl";
     static constexpr std::string_view Jump = "Jump";
     static constexpr std::string_view Pull = "Pull";
+    static constexpr std::string_view Sit = "Sit";  // the root stands on the seat
     // Named as the enemy's `deathAnimName` default, so a vehicle can Play it.
     static constexpr std::string_view Death = "Death";
     // Upper-body layer.

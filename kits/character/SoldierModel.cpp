@@ -139,7 +139,12 @@ Color ToneColour(const SoldierDef& def, Tone tone) {
         case Tone::Skin: return def.skinColor;
         case Tone::Dark: return Color(0.08f, 0.07f, 0.06f, 1.0f);
         case Tone::Helmet: return def.helmetColor;
-        case Tone::HelmetRim: return def.helmetColor * 0.8f;
+        case Tone::HelmetRim: {
+            // Scaling a Color scales its alpha too, which would make the rim see-through.
+            Color rim = def.helmetColor * 0.8f;
+            rim.a = def.helmetColor.a;
+            return rim;
+        }
         case Tone::Metal: return def.gunMetalColor;
         case Tone::Wood: return def.gunWoodColor;
     }

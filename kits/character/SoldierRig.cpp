@@ -19,6 +19,7 @@ constexpr int kJump = AnimatorHash::Of(S::Jump);
 constexpr int kCrawl = AnimatorHash::Of(S::Crawl);
 constexpr int kMarch = AnimatorHash::Of(S::March);
 constexpr int kPull = AnimatorHash::Of(S::Pull);
+constexpr int kSit = AnimatorHash::Of(S::Sit);
 constexpr int kDeath = AnimatorHash::Of(S::Death);
 constexpr int kAim = AnimatorHash::Of(S::Aim);
 constexpr int kFire = AnimatorHash::Of(S::Fire);
@@ -33,8 +34,8 @@ bool Live(const Ref<Transform>& t) { return t && t->gameObject()->activeInHierar
 }  // namespace
 
 SoldierRig::Grip SoldierRig::GripFor(int hash) {
-    if (hash == kIdle || hash == kWalk || hash == kRun || hash == kJump || hash == kCrawl || hash == kAim ||
-        hash == kFire) {
+    if (hash == kIdle || hash == kWalk || hash == kRun || hash == kJump || hash == kCrawl || hash == kSit ||
+        hash == kAim || hash == kFire) {
         return {1.0f, 1.0f, 0.0f};
     }
     if (hash == kMarch) return {0.0f, 0.0f, 1.0f};

@@ -11,7 +11,7 @@ enum class AvatarIKGoal;
 
 // The soldier model's own animation helper, beside its Animator. In the IK
 // pass it puts his hands on the rifle's grips as the playing states ask
-// (both hands when he stands, walks, runs, jumps, crawls or aims; only the
+// (both hands when he stands, walks, runs, jumps, crawls, sits or aims; only the
 // left one, on the butt, when he marches; none when he pulls a rope or dies),
 // blending through the fades, so the hands stay on the gun whatever the
 // body does. Game code may set hand goals of its own in OnAnimatorIK too;

@@ -150,6 +150,7 @@ TEST_F(SoldierModelTest, EachUsersParametersLeadToTheirState) {
         {"candidates march", {P::Move}, S::March, S::Empty},
         {"candidates idle", {P::Idle}, S::Idle, S::Empty},
         {"tug team", {P::IsPulling}, S::Pull, S::Empty},
+        {"rider", {P::Sit}, S::Sit, S::Empty},
         {"enemy closing in far", {P::IsMoving, P::IsRunning}, S::Run, S::Empty},
         {"enemy closing in range", {P::IsMoving, P::IsInCombat}, S::Walk, S::Aim},
         {"enemy walking in firing", {P::IsMoving, P::IsInCombat, P::IsFiring}, S::Walk, S::Fire},
@@ -231,6 +232,7 @@ TEST_F(SoldierModelTest, HandsStayOnTheRifleThroughEveryHoldingState) {
         {"walk", {P::Walk}, true, SoldierBones::LeftHandGrip},
         {"run", {P::Run}, true, SoldierBones::LeftHandGrip},
         {"crawl", {P::Prone}, true, SoldierBones::LeftHandGrip},
+        {"sit", {P::Sit}, true, SoldierBones::LeftHandGrip},
         {"march", {P::Move}, false, SoldierBones::StockGrip},
         {"aim", {P::IsInCombat}, true, SoldierBones::LeftHandGrip},
         {"fire", {P::IsInCombat, P::IsFiring}, true, SoldierBones::LeftHandGrip},
@@ -319,6 +321,10 @@ TEST_F(SoldierModelTest, SoldiersOfOneUniformShareMaterials) {
     EXPECT_EQ(material(a, "Torso"), material(a, "ArmL"));  // one shirt, one material
     EXPECT_NE(material(a, "Torso"), material(enemy, "Torso"));
     EXPECT_EQ(material(a, "Face"), material(enemy, "Face"));
+    // Every part is opaque: a see-through part would sort and blend with the smoke.
+    for (MeshRenderer* r : enemy->GetComponentsInChildren<MeshRenderer>(true)) {
+        EXPECT_EQ(r->sharedMaterial->shader, ShaderKind::Lit) << r->gameObject()->name();
+    }
     EXPECT_EQ(a->GetComponent<Animator>()->runtimeAnimatorController(),
               enemy->GetComponent<Animator>()->runtimeAnimatorController());
 }
