@@ -26,7 +26,6 @@ const std::vector<ModelGalleryShow::Step>& ModelGalleryShow::Steps() {
         {SoldierStates::Jump, {P::Walk}, P::Jump},
         {SoldierStates::March, {P::Move}, {}},
         {SoldierStates::Crawl, {P::Prone}, {}},
-        {SoldierStates::Sit, {P::Sit}, {}},
         {SoldierStates::Pull, {P::IsPulling}, {}},
         {SoldierStates::Aim, {P::IsInCombat}, {}},
         {SoldierStates::Fire, {P::IsInCombat, P::IsFiring}, {}},

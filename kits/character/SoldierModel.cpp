@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorPoseBinding.h"
+#include "engine/core/ActivationBatch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/MeshRenderer.h"
@@ -180,6 +181,8 @@ const std::vector<std::string_view>& SoldierBones::All() {
 }
 
 GameObject* MakeSoldier(Scene& scene, const SoldierDef& def, GameObject* parent, std::string_view name) {
+    // Its components wake once it is whole, however it is called.
+    ActivationBatch batch;
     GameObject* root = scene.CreateGameObject(name, parent);
     root->transform()->SetLocalScale(Vector3::one * def.scale);
 

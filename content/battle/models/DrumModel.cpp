@@ -4,6 +4,7 @@
 #include "content/battle/models/BattleSounds.h"
 #include "content/battle/models/EffectModels.h"
 #include "content/battle/models/ModelParts.h"
+#include "engine/core/ActivationBatch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Mesh.h"
@@ -69,6 +70,8 @@ std::shared_ptr<Mesh> DrumMesh() {
 }
 
 GameObject* MakeDrum(Scene& scene, const DrumDef& def, GameObject* parent) {
+    // Its components wake once it is whole, however it is called.
+    ActivationBatch batch;
     GameObject* root = scene.CreateGameObject("Drum", parent);
     root->transform()->SetLocalScale(Vector3::one * def.scale);
     root->AddComponent<MeshFilter>()->sharedMesh = DrumMesh();

@@ -2,6 +2,7 @@
 
 #include "content/battle/models/BattleSounds.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/ActivationBatch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
@@ -44,6 +45,7 @@ void OneBurst(ParticleSystem& ps, int count, float duration) {
 }  // namespace
 
 GameObject* MakeExplosion(Scene& scene, const ExplosionDef& def, GameObject* parent, std::string_view name) {
+    ActivationBatch batch;  // the systems wake configured
     const float s = def.size;
     GameObject* root = scene.CreateGameObject(name, parent);
 
@@ -120,6 +122,7 @@ GameObject* MakeExplosion(Scene& scene, const ExplosionDef& def, GameObject* par
 }
 
 GameObject* MakeSmokeColumn(Scene& scene, const SmokeColumnDef& def, GameObject* parent, std::string_view name) {
+    ActivationBatch batch;  // the systems wake configured
     const float s = def.size;
     GameObject* go = nullptr;
     ParticleSystem* smoke = AddSystem(scene, parent, name, upward, def.playOnAwake, &go);
@@ -146,6 +149,7 @@ GameObject* MakeSmokeColumn(Scene& scene, const SmokeColumnDef& def, GameObject*
 }
 
 GameObject* MakeFire(Scene& scene, const FireDef& def, GameObject* parent, std::string_view name) {
+    ActivationBatch batch;  // the systems wake configured
     const float s = def.size;
     GameObject* go = nullptr;
     ParticleSystem* fire = AddSystem(scene, parent, name, upward, def.playOnAwake, &go);
@@ -189,6 +193,7 @@ GameObject* MakeFire(Scene& scene, const FireDef& def, GameObject* parent, std::
 }
 
 GameObject* MakeMuzzleFlash(Scene& scene, const MuzzleFlashDef& def, GameObject* parent, std::string_view name) {
+    ActivationBatch batch;  // the systems wake configured
     const float s = def.size;
     GameObject* go = nullptr;
     ParticleSystem* flash = AddSystem(scene, parent, name, {}, false, &go);

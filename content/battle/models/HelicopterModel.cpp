@@ -4,6 +4,7 @@
 #include "content/battle/models/BattleSounds.h"
 #include "content/battle/models/EffectModels.h"
 #include "content/battle/models/ModelParts.h"
+#include "engine/core/ActivationBatch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -73,6 +74,8 @@ void AddChinGun(Scene& scene, GameObject* root, const HelicopterDef& def) {
 }  // namespace
 
 GameObject* MakeHelicopter(Scene& scene, const HelicopterDef& def, GameObject* parent) {
+    // Its components wake once it is whole, however it is called.
+    ActivationBatch batch;
     GameObject* root = scene.CreateGameObject("Helicopter", parent);
     root->transform()->SetLocalScale(Vector3::one * def.scale);
     AddFuselage(scene, root, def);

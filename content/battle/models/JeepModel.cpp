@@ -5,6 +5,7 @@
 #include "content/battle/models/EffectModels.h"
 #include "content/battle/models/ModelParts.h"
 #include "content/battle/models/VehicleGun.h"
+#include "engine/core/ActivationBatch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -60,6 +61,8 @@ void AddSeats(Scene& scene, GameObject* root) {
 }  // namespace
 
 GameObject* MakeJeep(Scene& scene, const JeepDef& def, GameObject* parent) {
+    // Its components wake once it is whole, however it is called.
+    ActivationBatch batch;
     GameObject* root = scene.CreateGameObject("Jeep", parent);
     root->transform()->SetLocalScale(Vector3::one * def.scale);
     AddBody(scene, root, def);

@@ -4,6 +4,7 @@
 #include "content/battle/models/BattleSounds.h"
 #include "content/battle/models/EffectModels.h"
 #include "content/battle/models/ModelParts.h"
+#include "engine/core/ActivationBatch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -56,6 +57,8 @@ GameObject* AddTurret(Scene& scene, GameObject* root, const TankDef& def) {
 }  // namespace
 
 GameObject* MakeTank(Scene& scene, const TankDef& def, GameObject* parent) {
+    // Its components wake once it is whole, however it is called.
+    ActivationBatch batch;
     GameObject* root = scene.CreateGameObject("Tank", parent);
     root->transform()->SetLocalScale(Vector3::one * def.scale);
     const Color hull = def.hullColor;

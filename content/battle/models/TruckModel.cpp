@@ -5,6 +5,7 @@
 #include "content/battle/models/EffectModels.h"
 #include "content/battle/models/ModelParts.h"
 #include "content/battle/models/VehicleGun.h"
+#include "engine/core/ActivationBatch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -15,7 +16,7 @@ using N = BattleModelNames;
 constexpr PrimitiveType kBox = PrimitiveType::Box;
 constexpr PrimitiveType kTube = PrimitiveType::Cylinder;
 constexpr Color lampColor{1.0f, 0.9f, 0.6f, 1.0f};
-constexpr float benchTop = 1.71f;  // 0.45 m above the bed floor: a seated soldier's feet reach the floor
+constexpr float benchTop = 1.74f;  // 0.48 m above the bed floor: a seated soldier's boots rest on it
 
 void AddCab(Scene& scene, GameObject* root, const TruckDef& def) {
     const Color body = def.bodyColor;
@@ -79,6 +80,8 @@ void AddSeats(Scene& scene, GameObject* root) {
 }  // namespace
 
 GameObject* MakeTruck(Scene& scene, const TruckDef& def, GameObject* parent) {
+    // Its components wake once it is whole, however it is called.
+    ActivationBatch batch;
     GameObject* root = scene.CreateGameObject("Truck", parent);
     root->transform()->SetLocalScale(Vector3::one * def.scale);
     AddCab(scene, root, def);
