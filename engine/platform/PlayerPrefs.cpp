@@ -19,6 +19,11 @@ struct PrefsState {
     std::set<std::string, std::less<>> unsaved;
     bool unsavedDeleteAll = false;
     bool warnedNoStore = false;
+    // Open Transaction scopes, and the keys their writes touched: when the
+    // store refuses the commit, those keys join `unsaved`.
+    int transactionDepth = 0;
+    bool batchOpen = false;
+    std::set<std::string, std::less<>> batchKeys;
 };
 
 PrefsState& State() {
@@ -58,6 +63,7 @@ void Set(std::string_view key, PrefValue value) {
         it = state.cache.emplace(std::string(key), std::move(value)).first;
     else
         it->second = std::move(value);
+    if (state.batchOpen) state.batchKeys.insert(it->first);
     if (store.Write(key, it->second))
         state.unsaved.erase(it->first);
     else
@@ -127,6 +133,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     const auto it = state.cache.find(key);
     if (it == state.cache.end() && !state.unsaved.contains(key)) return;
     if (it != state.cache.end()) state.cache.erase(it);
+    if (state.batchOpen) state.batchKeys.emplace(key);
     if (store.Delete(key)) {
         if (auto unsaved = state.unsaved.find(key); unsaved != state.unsaved.end()) state.unsaved.erase(unsaved);
     } else {
@@ -170,5 +177,28 @@ void PlayerPrefs::UseStore(std::unique_ptr<PrefsStore> store) {
 }
 
 void PlayerPrefs::CloseStore() { UseStore(nullptr); }
+
+PlayerPrefs::Transaction::Transaction() {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.transactionDepth++ > 0) return;
+    state.batchKeys.clear();
+    // A store that cannot begin still takes the writes one by one.
+    state.batchOpen = Store(state).BeginBatch();
+}
+
+PlayerPrefs::Transaction::~Transaction() {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (--state.transactionDepth > 0 || !state.batchOpen) return;
+    state.batchOpen = false;
+    PrefsStore& store = Store(state);
+    if (!store.CommitBatch()) {
+        store.RollbackBatch();
+        // The cache keeps the new values for this run; Save() retries them.
+        state.unsaved.insert(state.batchKeys.begin(), state.batchKeys.end());
+    }
+    state.batchKeys.clear();
+}
 
 }  // namespace fc

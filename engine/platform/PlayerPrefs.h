@@ -32,6 +32,18 @@ public:
     // Flushes and closes the store; the next call falls back to memory (and
     // warns once again).
     static void CloseStore();
+
+    // Keys that belong together (a purchase: the cash and the item; a level's
+    // result) are written inside one Transaction: the store commits them as
+    // one when the outermost scope ends, so a crash leaves all or none. A
+    // nested scope joins the outer one. Reads inside see the new values.
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+    };
 };
 
 }  // namespace fc

@@ -143,6 +143,8 @@ struct SqlitePrefsStore::Impl {
     Statement removeAll;
     PrefMap loaded;
     int failuresInRow = 0;
+    bool inBatch = false;
+    bool batchFailed = false;
 
     ~Impl() { Close(); }
 
@@ -158,6 +160,7 @@ struct SqlitePrefsStore::Impl {
     OpenResult CheckSchema(bool& hasTable);
     OpenResult ReadAll(PrefMap& out, std::size_t& skipped);
     OpenResult PrepareWrites();
+    bool Failed(const std::filesystem::path& file, const std::string& what, const std::string& why);
 };
 
 OpenResult SqlitePrefsStore::Impl::Open(const std::string& name, int flags, bool writable) {
@@ -369,10 +372,53 @@ std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""
 
 }  // namespace
 
+bool SqlitePrefsStore::Impl::Failed(const std::filesystem::path& file, const std::string& what, const std::string& why) {
+    if (inBatch) batchFailed = true;
+    return ReportFailure(failuresInRow, file, what, why);
+}
+
+bool SqlitePrefsStore::BeginBatch() {
+    std::lock_guard lock(impl->mutex);
+    if (!impl->db || impl->readOnly) return false;
+    // IMMEDIATE takes the write lock now, so the commit cannot fail on a
+    // reader that upgraded first.
+    const int rc = Exec(impl->db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) {
+        ReportFailure(impl->failuresInRow, file, "begin a transaction", sqlite3_errmsg(impl->db));
+        return false;
+    }
+    impl->inBatch = true;
+    impl->batchFailed = false;
+    return true;
+}
+
+bool SqlitePrefsStore::CommitBatch() {
+    std::lock_guard lock(impl->mutex);
+    if (!impl->inBatch) return false;
+    if (impl->batchFailed) return false;
+    const int rc = Exec(impl->db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        ReportFailure(impl->failuresInRow, file, "commit a transaction", sqlite3_errmsg(impl->db));
+        return false;
+    }
+    impl->inBatch = false;
+    return true;
+}
+
+void SqlitePrefsStore::RollbackBatch() {
+    std::lock_guard lock(impl->mutex);
+    if (!impl->inBatch) return;
+    impl->inBatch = false;
+    impl->batchFailed = false;
+    // A failed COMMIT may already have ended the transaction; then there is
+    // nothing left to roll back.
+    if (sqlite3_get_autocommit(impl->db) == 0) Exec(impl->db, "ROLLBACK");
+}
+
 bool SqlitePrefsStore::Write(std::string_view key, const PrefValue& value) {
     std::lock_guard lock(impl->mutex);
     sqlite3_stmt* stmt = impl->upsert.get();
-    if (!impl->db || !stmt) return ReportFailure(impl->failuresInRow, file, "save " + Quoted(key), "store not open");
+    if (!impl->db || !stmt) return impl->Failed(file, "save " + Quoted(key), "store not open");
     BindText(stmt, 1, key);
     // The variant's alternatives are in ValueType order.
     sqlite3_bind_int(stmt, 2, int(value.index()));
@@ -385,28 +431,28 @@ bool SqlitePrefsStore::Write(std::string_view key, const PrefValue& value) {
     }
     const int rc = sqlite3_step(stmt);
     impl->upsert.Done();
-    if (rc != SQLITE_DONE) return ReportFailure(impl->failuresInRow, file, "save " + Quoted(key), sqlite3_errmsg(impl->db));
+    if (rc != SQLITE_DONE) return impl->Failed(file, "save " + Quoted(key), sqlite3_errmsg(impl->db));
     return ReportSuccess(impl->failuresInRow, file);
 }
 
 bool SqlitePrefsStore::Delete(std::string_view key) {
     std::lock_guard lock(impl->mutex);
     sqlite3_stmt* stmt = impl->remove.get();
-    if (!impl->db || !stmt) return ReportFailure(impl->failuresInRow, file, "delete " + Quoted(key), "store not open");
+    if (!impl->db || !stmt) return impl->Failed(file, "delete " + Quoted(key), "store not open");
     BindText(stmt, 1, key);
     const int rc = sqlite3_step(stmt);
     impl->remove.Done();
-    if (rc != SQLITE_DONE) return ReportFailure(impl->failuresInRow, file, "delete " + Quoted(key), sqlite3_errmsg(impl->db));
+    if (rc != SQLITE_DONE) return impl->Failed(file, "delete " + Quoted(key), sqlite3_errmsg(impl->db));
     return ReportSuccess(impl->failuresInRow, file);
 }
 
 bool SqlitePrefsStore::DeleteAll() {
     std::lock_guard lock(impl->mutex);
     sqlite3_stmt* stmt = impl->removeAll.get();
-    if (!impl->db || !stmt) return ReportFailure(impl->failuresInRow, file, "delete all keys", "store not open");
+    if (!impl->db || !stmt) return impl->Failed(file, "delete all keys", "store not open");
     const int rc = sqlite3_step(stmt);
     impl->removeAll.Done();
-    if (rc != SQLITE_DONE) return ReportFailure(impl->failuresInRow, file, "delete all keys", sqlite3_errmsg(impl->db));
+    if (rc != SQLITE_DONE) return impl->Failed(file, "delete all keys", sqlite3_errmsg(impl->db));
     return ReportSuccess(impl->failuresInRow, file);
 }
 

@@ -30,6 +30,11 @@ public:
     bool DeleteAll() override;
     // Checkpoints the journal into the database file and syncs it.
     bool Flush() override;
+    // BEGIN IMMEDIATE ... COMMIT; a write that fails inside the batch makes
+    // the commit fail, so the batch is rolled back whole.
+    bool BeginBatch() override;
+    bool CommitBatch() override;
+    void RollbackBatch() override;
     std::string Describe() const override;
 
     const std::filesystem::path& path() const { return file; }

@@ -97,6 +97,31 @@ TEST_F(SqlitePrefsStoreTest, ValuesRoundTripThroughTheFile) {
     EXPECT_TRUE(capture.Lines().empty()) << capture.Lines().front().text;
 }
 
+// What another connection (the next launch, after a kill) would read now.
+PrefMap ReadBySecondConnection(const std::filesystem::path& file) { return SqlitePrefsStore(file).LoadAll(); }
+
+TEST_F(SqlitePrefsStoreTest, KeysWrittenInOneTransactionReachTheFileTogether) {
+    LogCapture capture;
+    PlayerPrefs::UseStore(std::make_unique<SqlitePrefsStore>(file));
+    PlayerPrefs::SetInt("TotalCash", 500);
+    {
+        PlayerPrefs::Transaction purchase;
+        PlayerPrefs::SetInt("TotalCash", 200);
+        {
+            PlayerPrefs::Transaction nested;  // joins the purchase, commits nothing by itself
+            PlayerPrefs::SetInt("Helmet1", 1);
+        }
+        EXPECT_EQ(PlayerPrefs::GetInt("TotalCash"), 200) << "reads inside see the new values";
+        const PrefMap before = ReadBySecondConnection(file);
+        EXPECT_EQ(std::get<std::int32_t>(before.at("TotalCash")), 500);
+        EXPECT_FALSE(before.contains("Helmet1"));
+    }
+    const PrefMap after = ReadBySecondConnection(file);
+    EXPECT_EQ(std::get<std::int32_t>(after.at("TotalCash")), 200);
+    EXPECT_EQ(std::get<std::int32_t>(after.at("Helmet1")), 1);
+    EXPECT_TRUE(capture.Lines().empty()) << capture.Lines().front().text;
+}
+
 TEST_F(SqlitePrefsStoreTest, DeletesPersistAndMetacharacterKeysTouchOnlyThemselves) {
     PlayerPrefs::UseStore(std::make_unique<SqlitePrefsStore>(file));
     PlayerPrefs::SetInt("TotalCash", 900);
