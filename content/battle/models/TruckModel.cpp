@@ -90,7 +90,9 @@ GameObject* MakeTruck(Scene& scene, const TruckDef& def, GameObject* parent) {
     AddSeats(scene, root);
     AddPart(scene, root, kTube, "GunRing", {0.45f, 2.56f, 2.2f}, {0.75f, 0.04f, 0.75f}, def.darkColor);
     AddVehicleGun(scene, root, {0.45f, 2.58f, 2.2f}, def.darkColor, def.bodyColor, true);
-    if (def.colliders) AddHitBox(root, {0.0f, 1.45f, 0.3f}, {2.4f, 2.2f, 7.2f});
+    // Up to the gun's pivot, so a line-of-fire ray from the turret starts inside
+    // the truck's own box, which rays never report, and is not stopped by the cab.
+    if (def.colliders) AddHitBox(root, {0.0f, 1.5f, 0.3f}, {2.4f, 2.3f, 7.2f});
     AddSpatialSound(scene, root, N::EngineAudio,
                     {BattleSounds::TruckEngine(), true, def.engineRunning, 0.8f, 1.0f, 6.0f, 90.0f});
     AddSpatialSound(scene, root, N::EffectsAudio, {BattleSounds::Blast(), false, false, 1.0f, 1.0f, 10.0f, 220.0f});

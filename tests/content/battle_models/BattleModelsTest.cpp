@@ -274,14 +274,23 @@ TEST_F(BattleModelsTest, DrumIsOneRendererAndBlowsUpWhenItsBlastIsShown) {
     EXPECT_FLOAT_EQ(sound->pitch, BattleSounds::drumBlastPitch);
 }
 
-TEST_F(BattleModelsTest, HitBoxesOnlyWhenAsked) {
+TEST_F(BattleModelsTest, HitBoxesOnlyWhenAskedAndAroundTheirGuns) {
     EXPECT_FALSE(MakeTank(scene(), TankDef{.colliders = false})->GetComponentInChildren<BoxCollider>(true));
     EXPECT_FALSE(MakeHelicopter(scene(), HelicopterDef{.colliders = false})->GetComponentInChildren<BoxCollider>(true));
     GameObject* heli = MakeHelicopter(scene());
     // Two boxes: the cabin on the root and the tail on its own child.
     EXPECT_EQ(heli->GetComponentsInChildren<BoxCollider>(true).size(), 2u);
-    EXPECT_NE(MakeTruck(scene())->GetComponent<BoxCollider>(), nullptr);
-    EXPECT_NE(MakeJeep(scene())->GetComponent<BoxCollider>(), nullptr);
+    // Each gun's pivot is inside its vehicle's own box: a ray from there never
+    // reports that box, so the vehicle does not block its own line of fire.
+    for (GameObject* vehicle : {MakeTank(scene()), heli, MakeTruck(scene()), MakeJeep(scene())}) {
+        auto* box = vehicle->GetComponent<BoxCollider>();
+        ASSERT_NE(box, nullptr) << vehicle->name();
+        const Vector3 pivot = vehicle->transform()->InverseTransformPoint(Part(vehicle, N::Turret)->position());
+        const Vector3 offset = pivot - box->center();
+        EXPECT_LE(std::fabs(offset.x), box->size().x / 2) << vehicle->name();
+        EXPECT_LE(std::fabs(offset.y), box->size().y / 2) << vehicle->name();
+        EXPECT_LE(std::fabs(offset.z), box->size().z / 2) << vehicle->name();
+    }
 }
 
 // A soldier sitting on each seat sits on the bench with his boots on the
