@@ -204,13 +204,27 @@ ScriptTaskPoll WaitActive(const ScriptCommand& cmd) {
     };
 }
 
+// Parse-time checks: the number at `index` (when given) is a time in seconds.
+ScriptVerbCheck Seconds(std::size_t index, bool above0) {
+    return [index, above0](const ScriptCommand& cmd) -> std::string {
+        if (cmd.args.size() <= index) return {};
+        const std::string& text = cmd.args[index].text;
+        double v = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < 0 || (above0 && v == 0)) {
+            return "'" + text + "' is not a time in seconds" + std::string(above0 ? " above 0" : "");
+        }
+        return {};
+    };
+}
+
 }  // namespace
 
 void RegisterKitScriptVerbs() {
-    ScriptDriver::AddTimedVerb("hold", 2, 2, Hold);
-    ScriptDriver::AddTimedVerb("drive-to", 1, 2, DriveTo);
-    ScriptDriver::AddTimedVerb("walk-to", 1, 2, WalkTo);
-    ScriptDriver::AddTimedVerb("wait-active", 2, 2, WaitActive);
+    ScriptDriver::AddTimedVerb("hold", 2, 2, Hold, ScriptVerbKind::Action, Seconds(1, true));
+    ScriptDriver::AddTimedVerb("drive-to", 1, 2, DriveTo, ScriptVerbKind::Action, Seconds(1, true));
+    ScriptDriver::AddTimedVerb("walk-to", 1, 2, WalkTo, ScriptVerbKind::Action, Seconds(1, true));
+    ScriptDriver::AddTimedVerb("wait-active", 2, 2, WaitActive, ScriptVerbKind::Expect, Seconds(1, false));
 }
 
 }  // namespace fc

@@ -18,35 +18,40 @@
 namespace fc {
 namespace {
 
-// Every registered scene builds and plays its first seconds without a
-// configuration warning or an error (a joint between one body, a vehicle
-// without wheels, a missing reference, a refused level file...).
-class EveryScene : public ::testing::TestWithParam<int> {};
-
-TEST_P(EveryScene, LoadsAndPlaysWithoutAWarning) {
-    LogCapture logs;
-    PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());
-    Screen::SetSize(1280, 720);
-    InstallDefaultAdsService(AdsConfig::LoadDefault());
-    std::string name;
-    {
-        Engine engine;
-        InstallScreenSubsystems(engine, nullptr);
-        RegisterGameScenes();
-        ASSERT_LT(GetParam(), SceneManager::sceneCountInBuildSettings());
-        SceneManager::LoadScene(GetParam());
-        for (int i = 0; i < 150; ++i) engine.Frame(0.02f);  // 3 s: the splash has not moved on yet
-        name = SceneManager::GetActiveScene().name();
-        EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), GetParam()) << name;
-    }
-    Screen::Reset();
-    for (const LogLine& line : logs.Lines()) {
-        EXPECT_LT(line.level, LogLevel::Warning) << name << ": " << line.text;
-    }
+int RegisteredSceneCount() {
+    Engine engine;
+    RegisterGameScenes();
+    return SceneManager::sceneCountInBuildSettings();
 }
 
-// The build order of content/SceneRegistry.cpp: Splash, MainMenu, Campaign, Battle, Demo, TestTrack.
-INSTANTIATE_TEST_SUITE_P(Registered, EveryScene, ::testing::Range(0, 6));
+// Every registered scene builds and plays its first seconds without a
+// configuration warning or an error (a joint between one body, a vehicle
+// without wheels, a missing reference, a refused level file...), each in a
+// fresh engine.
+TEST(EveryScene, LoadsAndPlaysWithoutAWarning) {
+    const int count = RegisteredSceneCount();
+    ASSERT_GE(count, 6);
+    for (int index = 0; index < count; ++index) {
+        LogCapture logs;
+        PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());
+        Screen::SetSize(1280, 720);
+        InstallDefaultAdsService(AdsConfig::LoadDefault());
+        std::string name;
+        {
+            Engine engine;
+            InstallScreenSubsystems(engine, nullptr);
+            RegisterGameScenes();
+            SceneManager::LoadScene(index);
+            for (int i = 0; i < 150; ++i) engine.Frame(0.02f);  // 3 s: the splash has not moved on yet
+            name = SceneManager::GetActiveScene().name();
+            EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), index) << name;
+        }
+        Screen::Reset();
+        for (const LogLine& line : logs.Lines()) {
+            EXPECT_LT(line.level, LogLevel::Warning) << name << ": " << line.text;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace fc
