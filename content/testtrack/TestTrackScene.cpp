@@ -4,6 +4,7 @@
 #include "content/testtrack/TestTrackGate.h"
 #include "content/testtrack/TestTrackLevel.h"
 #include "content/testtrack/TestTrackRing.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -27,6 +28,7 @@
 #include "kits/character/Gun.h"
 #include "kits/character/HitMarkerEffect.h"
 #include "kits/character/ProjectilePool.h"
+#include "kits/character/SoldierModel.h"
 #include "kits/character/ThirdPersonCamera.h"
 #include "kits/character/ThirdPersonController.h"
 #include "kits/hudnav/HudNavigationElement.h"
@@ -59,8 +61,6 @@ constexpr Color steel{0.35f, 0.36f, 0.38f, 1.0f};
 constexpr Color gateRed{0.75f, 0.18f, 0.14f, 1.0f};
 constexpr Color ringGold{1.0f, 0.80f, 0.15f, 1.0f};
 constexpr Color coneOrange{0.95f, 0.45f, 0.08f, 1.0f};
-constexpr Color uniform{0.30f, 0.36f, 0.22f, 1.0f};
-constexpr Color skin{0.80f, 0.62f, 0.48f, 1.0f};
 const Color ink{0.95f, 0.93f, 0.85f, 1.0f};
 const Color plate{0.10f, 0.12f, 0.08f, 0.6f};
 
@@ -181,28 +181,27 @@ void Cones(Scene& scene, const TestTrackLevel& level) {
     }
 }
 
-// Until the articulated soldier model is in, the soldier is drawn as a
-// capsule with a head; the controller, gun and camera do not depend on it.
+// The soldier on foot: the articulated model under a capsule body.
 GameObject* Soldier(Scene& scene, const TestTrackLevel& level, GameObject*& pool) {
     GameObject* soldier = scene.CreateGameObject("Soldier");
     soldier->transform()->SetPositionAndRotation(level.soldierStart.position,
                                                  Quaternion::Euler(0, level.soldierStart.yaw, 0));
-    GameObject* model = scene.CreateGameObject("Model", soldier);
-    Solid(scene, "Body", model, PrimitiveType::Capsule, {0, 0.8f, 0}, {}, {0.6f, 0.8f, 0.6f}, uniform, false);
-    Solid(scene, "Head", model, PrimitiveType::Sphere, {0, 1.68f, 0}, {}, {0.3f, 0.3f, 0.3f}, skin, false);
-    Solid(scene, "Rifle", model, PrimitiveType::Box, {0.28f, 1.2f, 0.35f}, {}, {0.08f, 0.1f, 0.8f}, steel, false);
+    GameObject* model = MakeSoldier(scene, SoldierDef{}, soldier, "Model");
     auto* capsule = soldier->AddComponent<CapsuleCollider>();
     capsule->SetRadius(0.35f);
     soldier->AddComponent<Rigidbody>()->SetMass(80.0f);
-    soldier->AddComponent<ThirdPersonController>();
-    soldier->AddComponent<CharacterHealth>();
-    GameObject* muzzle = scene.CreateGameObject("Muzzle", soldier);
-    muzzle->transform()->SetLocalPosition({0.28f, 1.25f, 0.9f});
+    auto* controller = soldier->AddComponent<ThirdPersonController>();
+    controller->animator.SetAnimator(model->GetComponent<Animator>());
+    auto* health = soldier->AddComponent<CharacterHealth>();
+    Ref<ThirdPersonController> who = controller;
+    health->onDeath.AddListener([who] {
+        if (who) who->Die();
+    });
     pool = scene.CreateGameObject("SoldierBullets");
     pool->AddComponent<ProjectilePool>();
     auto* gun = soldier->AddComponent<Gun>();
     gun->pool = pool->GetComponent<ProjectilePool>();
-    gun->muzzle = muzzle->transform();
+    gun->muzzle = SoldierPart(model, SoldierBones::Muzzle);
     gun->owner = soldier;
     gun->shotSound = soldier->AddComponent<AudioSource>();
     gun->shotSound->playOnAwake = false;
@@ -266,11 +265,13 @@ GameObject* FootHud(Scene& scene, ThirdPersonController* soldier, Gun* gun, Char
     HudLayout::Label(scene, "Label", fire->gameObject(), "FIRE", 24, ink);
     auto* trigger = fire->gameObject()->AddComponent<HoldButton>();
     Ref<Gun> weapon = gun;
-    trigger->onPress.AddListener([weapon] {
+    trigger->onPress.AddListener([weapon, who] {
         if (weapon) weapon->SetTriggerHeld(true);
+        if (who) who->SetAiming(true);
     });
-    trigger->onRelease.AddListener([weapon] {
+    trigger->onRelease.AddListener([weapon, who] {
         if (weapon) weapon->SetTriggerHeld(false);
+        if (who) who->SetAiming(false);
     });
     // The red flash of a hit, over everything on this HUD.
     RectTransform* flash = HudLayout::Box(scene, "HitMarker", hud, {0.5f, 0.5f}, {0, 0}, {1280, 720});
