@@ -1,9 +1,11 @@
 #include "content/SceneRegistry.h"
 
+#include "content/battle/models/ModelGalleryScene.h"
 #include "content/demo/DemoScene.h"
 #include "content/menu/GameSceneStandIns.h"
 #include "content/menu/MainMenuScene.h"
 #include "content/splash/SplashScene.h"
+#include "content/testtrack/TestTrackScene.h"
 #include "engine/core/SceneManager.h"
 
 namespace fc {
@@ -17,6 +19,10 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("Battle", BuildBattleStandInScene);
     // The engine's showcase: every kind of drawable and widget in one view.
     SceneManager::RegisterScene("Demo", BuildDemoScene);
+    // Every battle model and the soldier's states, to look at (--scene ModelGallery).
+    SceneManager::RegisterScene("ModelGallery", BuildModelGalleryScene);
+    // The vehicle and on-foot test ground: the truck, its trailer, the soldier, the kits' HUDs.
+    SceneManager::RegisterScene("TestTrack", [](Scene& scene) { BuildTestTrackScene(scene); });
 }
 
 }  // namespace fc

@@ -49,6 +49,20 @@ void ThirdPersonController::Jump() {
     if (grounded && !prone && canMove) jumpQueued = true;
 }
 
+void ThirdPersonController::SetAiming(bool aim) {
+    aiming = aim && !dead;
+    animator.SetBool("Aim", aiming);
+}
+
+void ThirdPersonController::Die() {
+    if (dead) return;
+    dead = true;
+    aiming = false;
+    canMove = false;
+    animator.SetBool("Aim", false);
+    animator.SetTrigger("Death");
+}
+
 void ThirdPersonController::SetProne(bool value) {
     if (prone == value) return;
     prone = value;

@@ -21,7 +21,8 @@ class Transform;
 // finger holds it, else the "Horizontal" / "Vertical" axes (WASD, the arrows,
 // or what the walk autopilot pushes); Space jumps, C toggles prone.
 // The animator gets "Speed" (m/s), "Walk", "Run", "Grounded", "Prone",
-// "Crawl" and the trigger "Jump" when its controller has them.
+// "Crawl", "Aim" and the triggers "Jump" and "Death" when its controller has
+// them. Once dead it stands still for good.
 class ThirdPersonController : public Behaviour {
 public:
     float walkSpeed = 2.2f;   // m/s
@@ -42,6 +43,12 @@ public:
 
     void Jump();
     void SetProne(bool prone);
+    // Raises the weapon (the gun's trigger held) or lowers it.
+    void SetAiming(bool aim);
+    bool isAiming() const { return aiming; }
+    // The death: no more moving, the "Death" trigger.
+    void Die();
+    bool isDead() const { return dead; }
     void ToggleProne() { SetProne(!prone); }
     bool isProne() const { return prone; }
     bool isGrounded() const { return grounded; }
@@ -68,6 +75,8 @@ private:
     bool jumpQueued = false;
     bool grounded = false;
     bool prone = false;
+    bool aiming = false;
+    bool dead = false;
 };
 
 }  // namespace fc

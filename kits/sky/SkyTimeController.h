@@ -28,15 +28,15 @@ public:
     Ref<Transform> skyDome;
     float sunYaw = 30.0f;     // compass heading of the sun's path, degrees
     float daySunIntensity = 1.1f;
-    float nightSunIntensity = 0.08f;  // the moon
+    float nightSunIntensity = 0.25f;  // the moon
 
     Color dayAmbient{0.40f, 0.42f, 0.46f, 1.0f};
-    Color nightAmbient{0.06f, 0.07f, 0.12f, 1.0f};
+    Color nightAmbient{0.13f, 0.14f, 0.21f, 1.0f};
     Color duskTint{0.95f, 0.55f, 0.35f, 1.0f};
     Color dayFog{0.68f, 0.72f, 0.76f, 1.0f};
-    Color nightFog{0.04f, 0.05f, 0.09f, 1.0f};
+    Color nightFog{0.07f, 0.08f, 0.14f, 1.0f};
     Color daySkyTop{0.22f, 0.42f, 0.72f, 1.0f};
-    Color nightSkyTop{0.01f, 0.02f, 0.06f, 1.0f};
+    Color nightSkyTop{0.02f, 0.03f, 0.09f, 1.0f};
 
     Event<> onDusk;
     Event<> onDawn;

@@ -18,8 +18,10 @@ constexpr float msToKmh = 3.6f;
 constexpr float radiansToRpm = 60.0f / 6.28318530718f;
 // Below this the vehicle counts as standing: with no pedal at all the brakes hold it.
 constexpr float standingKmh = 3.0f;
-// A held brake pedal turns into reverse only once the vehicle has stopped.
+// A held brake pedal turns into reverse only once the vehicle has stood
+// still this long, so braking to a stop does not roll on backwards.
 constexpr float reverseKmh = 0.5f;
+constexpr float reverseDelay = 0.3f;
 // Over the last fraction of the top speed the engine's pull fades to nothing,
 // so the vehicle settles just under its top speed instead of hunting.
 constexpr float governorBand = 0.01f;
@@ -133,7 +135,9 @@ void VehicleController::FixedUpdate() {
     float throttle = throttleIn;
     float brake = brakeIn;
     if (running) {
-        if (gear > 0 && brakeIn > 0 && throttleIn <= 0 && forwardSpeed < reverseKmh) gear = -1;
+        const bool holdingStill = brakeIn > 0 && throttleIn <= 0 && std::fabs(forwardSpeed) < reverseKmh;
+        standingBraked = holdingStill ? standingBraked + dt : 0.0f;
+        if (gear > 0 && standingBraked >= reverseDelay) gear = -1;
         if (gear < 0 && throttleIn > 0 && forwardSpeed > -reverseKmh) gear = 1;
         if (gear < 0) std::swap(throttle, brake);
     }

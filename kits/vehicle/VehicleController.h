@@ -89,6 +89,7 @@ private:
     float rpm = 0.0f;
     float sinceShift = 0.0f;
     float steerAngle = 0.0f;
+    float standingBraked = 0.0f;  // s stood still with the brake held
     bool warnedNoWheels = false;
 };
 

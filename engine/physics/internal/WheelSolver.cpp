@@ -230,8 +230,12 @@ void WheelSolver::Prepare(Slot& slot, float dt) {
     const btMatrix3x3& basis = com.getBasis();
     const btVector3 up = basis.getColumn(1);
     const btVector3 mount = com * (slot.mountLocal - view.comOffset);
-    const btScalar reach = def.suspension.travel + def.radius;
-    const btVector3 to = mount - up * reach;
+    // The ray starts a wheel radius above the mount, so a mount pushed into
+    // the ground (a hard landing, a crash) still finds it and springs back out.
+    const btScalar lead = def.radius;
+    const btScalar reach = lead + def.suspension.travel + def.radius;
+    const btVector3 from = mount + up * lead;
+    const btVector3 to = mount - up * (def.suspension.travel + def.radius);
 
     slot.inertia = btScalar(0.5) * def.mass * def.radius * def.radius;
     slot.accumulatedForward = slot.accumulatedSide = slot.accumulatedBrake = 0;
@@ -242,7 +246,7 @@ void WheelSolver::Prepare(Slot& slot, float dt) {
     options.hitTriggers = false;
     options.ignoreOwner = SlotId::BodyOwner(slot.bodyId);
     QueryHit found;
-    slot.grounded = impl.scene().RayClosest(mount, to, options, found);
+    slot.grounded = impl.scene().RayClosest(from, to, options, found);
 
     // Motor torque spins the wheel whether it touches anything or not.
     state.angularVelocity += state.motorTorque * dt / slot.inertia;
@@ -253,7 +257,8 @@ void WheelSolver::Prepare(Slot& slot, float dt) {
         slot.maxBrake = state.brakeTorque * dt;
         return;
     }
-    const btScalar length = std::max(btScalar(0), found.fraction * reach - def.radius);
+    // Length of the strut below the mount; negative: the mount is pushed past the bump stop.
+    const btScalar length = found.fraction * reach - lead - def.radius;
     const btScalar compression = std::clamp(def.suspension.travel - length, btScalar(0), btScalar(def.suspension.travel));
     slot.point = found.point;
     slot.normal = found.normal;

@@ -6,6 +6,7 @@
 #include "engine/ui/ScreenSubsystems.h"
 #include "engine/ui/Text.h"
 #include "kits/vehicle/ChaseCamera.h"
+#include "kits/minimap/RoadNetwork.h"
 #include "kits/vehicle/DrivingHud.h"
 #include "kits/vehicle/HoldButton.h"
 #include "kits/vehicle/SteeringWheelControl.h"
@@ -165,6 +166,25 @@ TEST_F(DrivingHudTest, AutopilotDrivesToTheTargetThroughTheHud) {
     EXPECT_EQ(pilot->state(), AutopilotState::Arrived);
     EXPECT_LT(pilot->remainingDistance(), pilot->arriveDistance + 0.5f);
     EXPECT_LT(std::fabs(truck->speed()), 1.5f);
+}
+
+TEST_F(DrivingHudTest, AutopilotFollowsTheRoadRoundACorner) {
+    // An L of road: 60 m north, then 60 m east; the target at its end.
+    RoadNetwork roads;
+    const std::vector<Vector3> road{{0, 0, 0}, {0, 0, 60}, {60, 0, 60}};
+    roads.AddRoad(road, false);
+    roads.Bake();
+    GameObject* ring = scene().CreateGameObject("Ring");
+    ring->transform()->SetPosition({60, 0, 60});
+    auto* pilot = truck->gameObject()->AddComponent<VehicleAutopilot>();
+    pilot->DriveTo(ring->transform(), &roads);
+    float furthestOff = 0.0f;
+    for (int i = 0; i < 4000 && pilot->state() == AutopilotState::Driving; ++i) {
+        Frames(1);
+        furthestOff = std::max(furthestOff, roads.DistanceToRoad(truck->transform()->position()));
+    }
+    EXPECT_EQ(pilot->state(), AutopilotState::Arrived);
+    EXPECT_LT(furthestOff, 6.0f) << "it kept to the road, not straight across the corner";
 }
 
 TEST_F(DrivingHudTest, AutopilotCannotDriveWithTheHudOff) {

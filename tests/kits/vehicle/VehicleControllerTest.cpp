@@ -150,6 +150,25 @@ TEST_F(VehicleTest, HeadLightsFollowTheirSwitches) {
     EXPECT_TRUE(truck->highBeamHeadLights->activeSelf());
 }
 
+TEST_F(VehicleTest, ATruckShovedBelowItsWheelMountsSpringsBackUp) {
+    // A crash can push the body down until the wheel mounts are in the road
+    // and the chassis rests on it; the wheels must still find the road.
+    Ground();
+    VehicleController* truck = Truck();
+    Seconds(3.0f);
+    const float rest = truck->transform()->position().y;
+    RigidbodyState state = truck->rigidbody()->GetState();
+    state.position.y = rest - 0.85f;
+    truck->rigidbody()->SetState(state);
+    float highest = -1e9f;
+    for (int i = 0; i < 200; ++i) {
+        Frames(1);
+        highest = std::max(highest, truck->transform()->position().y);
+    }
+    EXPECT_LT(highest, rest + 0.5f) << "pushed back up, not flung";
+    EXPECT_NEAR(truck->transform()->position().y, rest, 0.03f);
+}
+
 TEST_F(VehicleTest, AVehicleWithoutWheelsWarnsOnce) {
     GameObject* go = scene().CreateGameObject("Cart");
     go->AddComponent<BoxCollider>();
