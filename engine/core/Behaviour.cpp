@@ -135,9 +135,9 @@ bool CanSchedule(const Behaviour& b, std::string_view name, float delay, Engine*
         Log::Warning("Invoke '" + std::string(name) + "' on " + Describe(b) + ": bad delay");
         return false;
     }
-    const GameObject* go = b.gameObject();
-    if (!go || !go->activeInHierarchy() || b.isDestroying()) {
-        Log::Warning("Invoke '" + std::string(name) + "' refused: " + Describe(b) + " is inactive or being destroyed");
+    // Inactive objects may schedule: their delayed calls run while they are off.
+    if (!b.gameObject() || b.isDestroying()) {
+        Log::Warning("Invoke '" + std::string(name) + "' refused: " + Describe(b) + " is being destroyed");
         return false;
     }
     return true;

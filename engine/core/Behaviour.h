@@ -19,8 +19,11 @@ struct Collision;     // engine/physics
 
 // A component with an enabled switch and the per-frame callbacks. Game
 // components derive from it. A disabled behaviour gets no callbacks but its
-// routines and delayed calls go on; deactivating or destroying its object
-// ends them.
+// routines and delayed calls go on. Deactivating its object ends its routines
+// but not its delayed calls, which run on while the object is inactive and end
+// only with CancelInvoke or the object's destruction (docs/ARCHITECTURE.md,
+// "Lifecycle contract"). Components that want their timers to stop while
+// hidden cancel them in OnDisable and arm them again in OnEnable.
 class Behaviour : public Component {
 public:
     bool enabled() const override { return enabledSelf; }
@@ -70,7 +73,8 @@ public:
 
     // ---- Delayed calls (scaled time) ----
     // The named method runs `delay` seconds from now, at the delayed-call point
-    // of the frame. Unknown names are logged and ignored.
+    // of the frame, also while the object is inactive (and may be scheduled
+    // then). Unknown names are logged and ignored.
     void Invoke(std::string_view name, float delay);
     // An ad-hoc call under a name, so it can be cancelled like the others.
     void Invoke(std::string_view name, float delay, std::function<void()> call);

@@ -179,12 +179,10 @@ void GameObject::DeactivateComponents() {
     for (std::size_t i = 0; i < components.size() && !hierarchyActive; ++i) {
         Component& c = *components[i];
         DisableComponent(c);
-        // Routines and delayed calls end with the object's activity, also for
-        // behaviours that were merely disabled.
-        if (auto* b = dynamic_cast<Behaviour*>(&c); b && engine) {
-            engine->coroutines().StopAll(*b);
-            engine->invokes().CancelAll(*b);
-        }
+        // Routines end with the object's activity, also for behaviours that
+        // were merely disabled. Delayed calls go on: they end only with
+        // CancelInvoke or the object's destruction.
+        if (auto* b = dynamic_cast<Behaviour*>(&c); b && engine) engine->coroutines().StopAll(*b);
     }
 }
 

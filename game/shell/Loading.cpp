@@ -18,6 +18,8 @@ void Loading::Start() {
     InvokeRepeating("ChangeTips", tipsInterval, tipsInterval);
 }
 
+void Loading::OnDisable() { CancelInvoke(); }
+
 void Loading::ChangeTips() {
     if (tipsTexts.empty()) {
         if (!warnedNoTips) Log::Warning("Loading: no tips to show on " + gameObject()->name());

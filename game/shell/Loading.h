@@ -25,6 +25,9 @@ public:
     Loading();
 
     void Start() override;
+    // Delayed calls outlive deactivation: a panel closed before its delay
+    // must not load the scene (or change tips) behind the menu.
+    void OnDisable() override;
 
     // One tip at random (the same may come twice in a row); no tips, nothing.
     void ChangeTips();

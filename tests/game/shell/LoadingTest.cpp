@@ -57,6 +57,16 @@ TEST_F(LoadingTest, NoTipsIsLoggedOnceAndTheSceneStillLoads) {
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Battle");
 }
 
+TEST_F(LoadingTest, ClosingThePanelBeforeTheDelayLoadsNothing) {
+    SceneManager::RegisterScene("Battle", [](Scene& s) { s.CreateGameObject("BattleLevel"); });
+    Loading* loading = MakeLoading(2, "Battle");
+    Run(1.0f);
+    loading->gameObject()->SetActive(false);
+    Run(7.0f);
+    EXPECT_NE(SceneManager::GetActiveScene().name(), "Battle");
+    EXPECT_FALSE(loading->IsInvoking());
+}
+
 TEST_F(LoadingTest, NoSceneNameIsLoggedAndNothingLoads) {
     MakeLoading(1, "");
     Run(6.5f);
