@@ -1,5 +1,6 @@
 #include "engine/core/Routine.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Log.h"
@@ -8,6 +9,14 @@
 #include <string>
 
 namespace fc {
+
+void* Routine::promise_type::operator new(std::size_t size) { return BlockPool::Allocate(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    BlockPool::Free(frame, size);
+}
+
+// ---- routines ----
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
