@@ -94,6 +94,8 @@ void Engine::BeginFrame(float dt) {
     Time::realtimeSinceStartup = Time::unscaledTime;  // the caller's clock is the real one
     routineScheduler.SetClock(scaledTime, unscaledTime);
 
+    // Events first: input that happened before this frame is in its snapshot.
+    ForEachSubsystem([](EngineSubsystem& s) { s.OnPollEvents(); });
     ForEachSubsystem([](EngineSubsystem& s) { s.OnFrameBegin(); });
     MainThreadQueue::Drain();
 }

@@ -28,7 +28,8 @@ class Transform;
 //     while (running) engine.Frame(dt);
 //
 // Frame(dt) runs, in order:
-//  1. subsystems' OnFrameBegin (input), MainThreadQueue::Drain()
+//  1. subsystems' OnPollEvents (the window's events), OnFrameBegin (input
+//     snapshot), MainThreadQueue::Drain()
 //  2. fixed steps for the scaled time (timeScale * dt, capped at
 //     Time::maximumDeltaTime), each: FixedUpdate -> OnPhysicsStep (simulation,
 //     trigger and collision callbacks) -> routines waiting for the step
