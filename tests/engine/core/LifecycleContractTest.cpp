@@ -14,13 +14,20 @@ enum class Action { Deactivate, Disable, Destroy, Unload };
 
 // Everything is first due at 0.3 s and repeats every 0.2 s, so over 1.2 s of
 // frames of 0.1 s a kind that goes on ticks 5 times (once for a single call).
+// Counts live outside the subjects and the test body: a subject that stays
+// is destroyed with the fixture's engine, after the body has returned.
+struct Counts {
+    int ticks = 0;
+    int destroyedAt = 0;  // frame of OnDestroy
+};
+
 class Subject : public Behaviour {
 public:
-    int* ticks = nullptr;
-    int* destroyedAt = nullptr;  // frame of OnDestroy
+    static inline Counts shared;
+    Counts* counts = &shared;
     void Awake() override { RegisterMethod("Tick", &Subject::Tick); }
-    void OnDestroy() override { *destroyedAt = Time::frameCount; }
-    void Tick() { ++*ticks; }
+    void OnDestroy() override { counts->destroyedAt = Time::frameCount; }
+    void Tick() { ++counts->ticks; }
     Routine Loop() {
         co_await WaitForSeconds(0.3f);
         for (;;) {
@@ -66,16 +73,14 @@ void Apply(Subject& s, Action action) {
 TEST_P(LifecycleContract, Cell) {
     const Cell& cell = GetParam();
     SceneManager::RegisterScene("Elsewhere", [](Scene&) {});
-    int ticks = 0, destroyedAt = 0;
+    Subject::shared = {};
     Subject* s = GameObject::Create("Subject")->AddComponent<Subject>();
-    s->ticks = &ticks;
-    s->destroyedAt = &destroyedAt;
     Begin(*s, cell.kind);
     Frames(1);  // t = 0.1
     Apply(*s, cell.action);
     Frames(11);  // t = 1.2
-    EXPECT_EQ(ticks, cell.ticks);
-    EXPECT_EQ(destroyedAt, cell.destroyedAt);
+    EXPECT_EQ(Subject::shared.ticks, cell.ticks);
+    EXPECT_EQ(Subject::shared.destroyedAt, cell.destroyedAt);
     EXPECT_EQ(engine.coroutines().runningCount(), cell.kind == Kind::Routine && cell.ticks > 0 ? 1 : 0);
 }
 
@@ -103,13 +108,14 @@ INSTANTIATE_TEST_SUITE_P(Core, LifecycleContract,
 // A routine ended by deactivation stays ended when the object comes back,
 // while a repeating call kept its rhythm through the pause.
 TEST_F(CoreTest, ReactivationDoesNotRestartRoutinesAndRepeatingCallsKeepTheirRate) {
-    int routineTicks = 0, callTicks = 0, destroyedAt = 0;
+    static Counts routineCounts, callCounts;
+    routineCounts = callCounts = {};
     Subject* routine = GameObject::Create("R")->AddComponent<Subject>();
-    routine->ticks = &routineTicks;
-    routine->destroyedAt = &destroyedAt;
+    routine->counts = &routineCounts;
     Subject* caller = GameObject::Create("C")->AddComponent<Subject>();
-    caller->ticks = &callTicks;
-    caller->destroyedAt = &destroyedAt;
+    caller->counts = &callCounts;
+    const int& routineTicks = routineCounts.ticks;
+    const int& callTicks = callCounts.ticks;
     routine->StartCoroutine(routine->Loop());
     caller->InvokeRepeating("Tick", 0.3f, 0.2f);
     Frames(4);  // t = 0.4: one tick each
