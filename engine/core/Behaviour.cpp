@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Check.h"
 #include "engine/platform/Log.h"
 
 #include <cmath>
@@ -69,7 +70,15 @@ Coroutine Behaviour::StartCoroutine(std::string_view name, Routine routine) {
 }
 
 void Behaviour::StopCoroutine(Coroutine handle) {
-    if (Engine* engine = Engine::Current()) engine->coroutines().Stop(handle);
+    Engine* engine = Engine::Current();
+    if (!engine || !engine->coroutines().IsRunning(handle)) return;
+    // Each behaviour stops its own routines: a handle of another's is a mix-up
+    // that would end the wrong routine.
+    if (!FC_CHECK(engine->coroutines().OwnerOf(handle) == this,
+                  "StopCoroutine on " + Describe(*this) + " with a routine of another behaviour; nothing stopped")) {
+        return;
+    }
+    engine->coroutines().Stop(handle);
 }
 
 void Behaviour::StopCoroutine(std::string_view name) {

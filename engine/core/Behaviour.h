@@ -57,6 +57,7 @@ public:
     Coroutine StartCoroutine(Routine routine);
     // Same, tagged with a name for StopCoroutine(name).
     Coroutine StartCoroutine(std::string_view name, Routine routine);
+    // A handle of another behaviour's routine is a contract check (nothing stopped).
     void StopCoroutine(Coroutine handle);
     // Stops every routine of this behaviour started under that name.
     void StopCoroutine(std::string_view name);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Check.h"
 #include "engine/platform/Log.h"
 
 namespace fc {
@@ -140,6 +141,10 @@ bool CoroutineScheduler::IsRunning(Coroutine handle) const {
     return r.inUse && !r.stopRequested && r.generation == handle.slotGeneration();
 }
 
+const Behaviour* CoroutineScheduler::OwnerOf(Coroutine handle) const {
+    return IsRunning(handle) ? records[handle.slotIndex()]->owner : nullptr;
+}
+
 int CoroutineScheduler::runningCount() const { return running; }
 
 bool CoroutineScheduler::IsDue(const CoroutineRecord& r, Point point) const {
@@ -178,8 +183,7 @@ void CoroutineScheduler::ResumeEndOfFrame() { ResumeAt(Point::EndOfFrame); }
 void CoroutineScheduler::Clear() {
     for (auto& r : records) {
         if (!r->inUse) continue;
-        if (r->running) {
-            Log::Error("CoroutineScheduler::Clear from inside a routine; that routine ends when it suspends");
+        if (!FC_CHECK(!r->running, "CoroutineScheduler::Clear from inside a routine; that routine ends when it suspends")) {
             r->stopRequested = true;
             continue;
         }

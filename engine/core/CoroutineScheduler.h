@@ -46,6 +46,8 @@ public:
     void StopNamed(const Behaviour& owner, std::string_view name);
     void StopAll(const Behaviour& owner);
     bool IsRunning(Coroutine handle) const;
+    // The behaviour a running routine belongs to, or null.
+    const Behaviour* OwnerOf(Coroutine handle) const;
     int runningCount() const;
 
     // The engine's exact clocks, set at the start of each frame.

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Check.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MainThreadQueue.h"
 
@@ -42,14 +43,8 @@ Engine::~Engine() {
 // ---- the frame ----
 
 void Engine::Frame(float unscaledDeltaTime) {
-    if (current != this) {
-        Log::Error("Engine::Frame on an engine that is not the current one; skipped");
-        return;
-    }
-    if (frameDepth > 0) {
-        Log::Error("Engine::Frame called from inside a frame; skipped");
-        return;
-    }
+    if (!FC_CHECK(current == this, "Engine::Frame on an engine that is not the current one; skipped")) return;
+    if (!FC_CHECK(frameDepth == 0, "Engine::Frame called from inside a frame; skipped")) return;
     if (!std::isfinite(unscaledDeltaTime) || unscaledDeltaTime < 0.0f) {
         Log::Warning("Engine::Frame: bad delta time " + std::to_string(unscaledDeltaTime) + ", using 0");
         unscaledDeltaTime = 0.0f;
@@ -208,10 +203,8 @@ GameObject* Engine::Register(std::unique_ptr<GameObject> go) {
 
 void Engine::Delete(GameObject* go) {
     const int index = go->registryIndex;
-    if (index < 0 || index >= static_cast<int>(ownedObjects.size()) || ownedObjects[index].get() != go) {
-        Log::Error("Engine: deleting an object it does not own");
-        return;
-    }
+    const bool owned = index >= 0 && index < static_cast<int>(ownedObjects.size()) && ownedObjects[index].get() == go;
+    if (!FC_CHECK(owned, "Engine: deleting an object it does not own")) return;
     ownedObjects[index].reset();
     objectsHaveGaps = true;
 }
@@ -288,9 +281,8 @@ void Engine::CompactLive(bool always) {
 // ---- destruction ----
 
 void Engine::RequestDestroy(Object* obj, float delay) {
-    if (obj->kind == Object::Kind::Transform) {
-        Log::Error("Destroy: a Transform cannot be destroyed on its own ('" + obj->name() +
-                   "'); destroy the GameObject instead");
+    if (!FC_CHECK(obj->kind != Object::Kind::Transform, "Destroy: a Transform cannot be destroyed on its own ('" +
+                                                              obj->name() + "'); destroy the GameObject instead")) {
         return;
     }
     if (obj->destroyRequested) return;
@@ -446,8 +438,7 @@ void Engine::ReleaseDeferred() {
 }
 
 void Engine::DestroyComponentNow(Component* c) {
-    if (c->isTransform()) {
-        Log::Error("DestroyImmediate: a Transform cannot be destroyed on its own ('" + c->name() + "')");
+    if (!FC_CHECK(!c->isTransform(), "DestroyImmediate: a Transform cannot be destroyed on its own ('" + c->name() + "')")) {
         return;
     }
     GameObject* go = c->gameObject();

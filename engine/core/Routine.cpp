@@ -3,6 +3,7 @@
 #include "engine/core/BlockPool.h"
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/Check.h"
 #include "engine/platform/Log.h"
 
 #include <exception>
@@ -60,10 +61,7 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) no
 void detail::SuspendRoutine(Routine::Handle routine, const RoutineWait& wait) noexcept {
     CoroutineRecord* record = routine.promise().record;
     Engine* engine = Engine::Current();
-    if (!record || !engine) {
-        Log::Error("A routine awaited outside a running engine; it will not resume");
-        return;
-    }
+    if (!FC_CHECK(record && engine, "A routine awaited outside a running engine; it will not resume")) return;
     engine->coroutines().Suspend(*record, routine, wait);
 }
 

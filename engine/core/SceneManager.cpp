@@ -3,6 +3,7 @@
 #include "engine/core/ActivationBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Check.h"
 #include "engine/platform/Log.h"
 
 #include <algorithm>
@@ -299,9 +300,10 @@ void SceneManager::DestroyRoots(Engine& engine, Scene& scene) {
         if (budget-- == 0) break;
         engine.DestroyGameObjectNow(last);
     }
-    if (scene.rootCount() == 0) return;
-    Log::Error("Scene " + Quote(scene.name()) + " kept creating objects while unloading; " +
-               std::to_string(scene.rootCount()) + " left behind");
+    if (FC_CHECK(scene.rootCount() == 0, "Scene " + Quote(scene.name()) + " kept creating objects while unloading; " +
+                                             std::to_string(scene.rootCount()) + " left behind")) {
+        return;
+    }
     for (GameObject* go : scene.rootGameObjects()) {
         go->rootSlot = -1;
         go->SetSceneRecursive(nullptr);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Check.h"
 #include "engine/platform/Log.h"
 
 #include <algorithm>
@@ -219,9 +220,9 @@ void Transform::AttachTo(Transform* newParent, int index) {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parentTransform) return;
-    if (newParent && newParent->IsChildOf(this)) {
-        Log::Error("SetParent: '" + (newParent ? newParent->name() : std::string()) + "' is '" + name() +
-                   "' or below it; refused");
+    if (!FC_CHECK(!newParent || !newParent->IsChildOf(this),
+                  "SetParent: '" + (newParent ? newParent->name() : std::string()) + "' is '" + name() +
+                      "' or below it; refused")) {
         return;
     }
     if (newParent && newParent->isDestroying()) {

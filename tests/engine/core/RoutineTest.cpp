@@ -342,6 +342,7 @@ TEST_F(RoutineTest, RoutineStoppingItselfEndsAtItsNextWait) {
 }
 
 TEST_F(RoutineTest, ThrowingRoutineIsLoggedAndEnded) {
+    ExpectErrorLog("A routine threw and was ended");
     Runner* r = MakeRunner();
     Coroutine h = r->StartCoroutine([]() -> Routine {
         co_await WaitForNextFrame();
@@ -414,6 +415,21 @@ TEST_F(RoutineTest, StartingRoutinesAllocatesNothingOnceWarm) {
     EXPECT_EQ(afterRuns - afterStarts, 0u) << "allocations while they ran and ended";
     EXPECT_EQ(finished, 64);
     EXPECT_EQ(engine.coroutines().runningCount(), 0);
+}
+
+// A handle names a routine of one behaviour; stopping it through another is a
+// mix-up the check reports, and the routine goes on.
+TEST_F(RoutineTest, StoppingAnotherBehavioursRoutineIsRefusedByACheck) {
+    ExpectCheckFailure("with a routine of another behaviour");
+    Runner* owner = MakeRunner("Owner");
+    Runner* stranger = MakeRunner("Stranger");
+    int ticks = 0;
+    Coroutine h = owner->StartCoroutine(Ticker(ticks));
+    stranger->StopCoroutine(h);
+    EXPECT_TRUE(h.IsRunning());
+    EXPECT_EQ(logs.Count(LogLevel::Error, "'Stranger'"), 1u);
+    owner->StopCoroutine(h);
+    EXPECT_FALSE(h.IsRunning());
 }
 
 }  // namespace

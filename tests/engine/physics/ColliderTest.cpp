@@ -1,4 +1,5 @@
 #include "PhysicsTestSupport.h"
+#include "tests/support/TestExpectations.h"
 
 #include <algorithm>
 
@@ -144,6 +145,7 @@ struct BadMeshCase {
 class BadMesh : public ColliderTest, public ::testing::WithParamInterface<BadMeshCase> {};
 
 TEST_P(BadMesh, IsLoggedAndCollidesWithNothing) {
+    test::ExpectErrorLog(GetParam().logged);
     auto* mesh = Object("Broken", Vector3::zero)->AddComponent<MeshCollider>();
     mesh->SetMesh(GetParam().vertices, GetParam().triangles);
     EXPECT_TRUE(mesh->triangles().empty());
