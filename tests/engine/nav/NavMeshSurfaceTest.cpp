@@ -8,7 +8,7 @@
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/LogCapture.h"
-#include "tests/engine/nav/NavTestGeometry.h"
+#include "tests/support/NavTestGeometry.h"
 #include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "engine/nav/NavMesh.h"
 
 #include "engine/platform/LogCapture.h"
-#include "tests/engine/nav/NavTestGeometry.h"
+#include "tests/support/NavTestGeometry.h"
 #include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
