@@ -13,11 +13,13 @@ Loading::Loading() {
     RegisterMethod("ChangeScene", &Loading::ChangeScene);
 }
 
-void Loading::Start() {
+void Loading::OnEnable() {
     Invoke("ChangeScene", sceneDelay);
     InvokeRepeating("ChangeTips", tipsInterval, tipsInterval);
 }
 
+// Delayed calls outlive the panel's deactivation: a hidden panel must not go
+// on to load its scene.
 void Loading::OnDisable() { CancelInvoke(); }
 
 void Loading::ChangeTips() {

@@ -28,8 +28,7 @@ protected:
 // all back on after a change shows when the next one comes.
 TEST_F(LoadingTest, TipsChangeEveryThreeSeconds) {
     test::ExpectErrorLog("no scene named 'NoSuchScene'");  // the load at 6 s has nowhere to go
-    Loading* loading = MakeLoading(4, "NoSuchScene");
-    Run(dt);  // the panel's first frame starts the timers
+    Loading* loading = MakeLoading(4, "NoSuchScene");  // shown now: the timers start
     for (float due : {3.0f, 6.0f, 9.0f}) {
         SCOPED_TRACE(due);
         Run(3.0f - dt);
@@ -59,14 +58,28 @@ TEST_F(LoadingTest, NoTipsIsLoggedOnceAndTheSceneStillLoads) {
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Battle");
 }
 
-TEST_F(LoadingTest, ClosingThePanelBeforeTheDelayLoadsNothing) {
-    SceneManager::RegisterScene("Battle", [](Scene& s) { s.CreateGameObject("BattleLevel"); });
-    Loading* loading = MakeLoading(2, "Battle");
-    Run(1.0f);
-    loading->gameObject()->SetActive(false);
-    Run(7.0f);
-    EXPECT_NE(SceneManager::GetActiveScene().name(), "Battle");
-    EXPECT_FALSE(loading->IsInvoking());
+// BACK can hide the panel before its scene loads (the level panel's play
+// button shows it a second after the press): the hidden panel must load
+// nothing, and shown again it waits its full six seconds again.
+TEST_F(LoadingTest, ClosedAndReopenedItWaitsSixSecondsFromTheReopening) {
+    SceneManager::RegisterScene("Campaign", [](Scene& s) { s.CreateGameObject("CampaignLevel"); });
+    Loading* loading = MakeLoading(2, "Campaign");
+    GameObject* panel = loading->gameObject();
+    Run(0.5f);
+    panel->SetActive(false);
+    Run(Loading::sceneDelay + 1.0f);
+    EXPECT_NE(SceneManager::GetActiveScene().name(), "Campaign");
+
+    panel->SetActive(true);
+    ObjectLists::SetAllActive(loading->tipsTexts, true);
+    Run(Loading::tipsInterval - dt);
+    EXPECT_EQ(ActiveCount(loading->tipsTexts), 2);
+    Run(dt);
+    EXPECT_EQ(ActiveCount(loading->tipsTexts), 1);  // the tips run again too
+    Run(Loading::sceneDelay - Loading::tipsInterval - 0.1f);
+    EXPECT_NE(SceneManager::GetActiveScene().name(), "Campaign");
+    Run(0.3f);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Campaign");
 }
 
 TEST_F(LoadingTest, NoSceneNameIsLoggedAndNothingLoads) {
