@@ -29,7 +29,7 @@ class UnexpectedErrorListener : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override {
         TestExpectations::Current().Reset();
-        capture = std::make_unique<LogCapture>(false);
+        capture = std::make_unique<LogCapture>(false, LogLevel::Error);
     }
 
     // Listeners hear OnTestEnd in reverse order, so this runs before the result is printed.
