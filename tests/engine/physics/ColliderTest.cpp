@@ -15,6 +15,20 @@ protected:
     }
 };
 
+// Colliders have no per-frame callback: a field of crates adds nothing to the
+// engine's Update walk.
+TEST_F(ColliderTest, CollidersTakeNoPartInTheUpdateWalk) {
+    const int before = engine.updatingBehaviourCount();
+    for (int i = 0; i < 100; ++i) {
+        GameObject* crate = Object("Crate", Vector3(static_cast<float>(i), 0, 0));
+        crate->AddComponent<BoxCollider>();
+        crate->AddComponent<SphereCollider>();
+    }
+    Frames(2);
+    EXPECT_EQ(engine.updatingBehaviourCount(), before);
+    EXPECT_GE(engine.liveBehaviourCount(), 200);
+}
+
 TEST_F(ColliderTest, CapsuleHeightAndCentreChangeAtRunTime) {
     StaticBox("Ground", Vector3(0, -0.5f, 0), Vector3(20, 1, 20));
     GameObject* soldier = Object("Soldier", Vector3(0, 0.05f, 0));
