@@ -49,6 +49,7 @@
 #include "kits/vehicle/VehicleController.h"
 #include "kits/vehicle/VehicleInputSettings.h"
 #include "kits/vehicle/VehiclePrefabs.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 

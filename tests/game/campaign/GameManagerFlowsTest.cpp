@@ -336,11 +336,11 @@ public:
 
 TEST_F(GameManagerFlowsTest, AResultIsOneTransactionOfCashUnlockAndPosition) {
     PlayerPrefs::UseStore(std::make_unique<RefusingStore>(std::string(SaveKeys::TotalCash)));
+    ExpectErrorLog("did not take a transaction");
     Start(0);
     gm->CompleteFn();
     EXPECT_FALSE(PlayerPrefs::HasKey(Unlock(0))) << "rolled back with the cash";
     EXPECT_FALSE(PlayerPrefs::HasKey(SaveKeys::CurrentLevelIndex));
-    EXPECT_TRUE(logs.Count(LogLevel::Error, "TotalCash") > 0);
 }
 
 // ---- leaving ----
