@@ -1,6 +1,7 @@
 #include "content/SceneRegistry.h"
 
 #include "content/battle/models/ModelGalleryScene.h"
+#include "content/campaign/CampaignScene.h"
 #include "content/demo/DemoScene.h"
 #include "content/menu/GameSceneStandIns.h"
 #include "content/menu/MainMenuScene.h"
@@ -14,8 +15,8 @@ void RegisterGameScenes() {
     // Build order matters: index 0 is where the game starts.
     SceneManager::RegisterScene("Splash", BuildSplashScene);
     SceneManager::RegisterScene("MainMenu", BuildMainMenuScene);
-    // Until the two modes are built, their scenes show their name and the way back.
-    SceneManager::RegisterScene("Campaign", BuildCampaignStandInScene);
+    SceneManager::RegisterScene("Campaign", [](Scene& scene) { BuildCampaignScene(scene); });
+    // Until the battles are built, their scene shows its name and the way back.
     SceneManager::RegisterScene("Battle", BuildBattleStandInScene);
     // The engine's showcase: every kind of drawable and widget in one view.
     SceneManager::RegisterScene("Demo", BuildDemoScene);

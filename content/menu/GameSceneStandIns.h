@@ -4,9 +4,8 @@ namespace fc {
 
 class Scene;
 
-// The game scenes until their own levels are built: the scene's name, the
-// level chosen in the menu and a way back to it.
-void BuildCampaignStandInScene(Scene& scene);
+// The battle scene until its levels are built: the scene's name, the level
+// chosen in the menu and a way back to it.
 void BuildBattleStandInScene(Scene& scene);
 
 }  // namespace fc

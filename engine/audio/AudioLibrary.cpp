@@ -49,8 +49,18 @@ constexpr Recipe recipes[] = {
     {"wheel_tick", [] { return ClipSynth::WheelTick(seed); }},
     {"ui_click", [] { return ClipSynth::UiClick(seed); }},
     {"reward_cash", [] { return ClipSynth::RewardJingle(seed); }},
+    {"wipers", [] { return ClipSynth::WiperSwish(seed); }},
+    {"rain", [] { return ClipSynth::RainLoop(seed); }},
+    {"siren", [] { return ClipSynth::Siren(seed); }},
+    {"jets", [] { return ClipSynth::JetsFlyover(seed); }},
+    {"gate", [] { return ClipSynth::GateSwing(seed); }},
+    {"toll", [] { return ClipSynth::TollTill(seed); }},
+    {"air_brake", [] { return ClipSynth::AirBrake(seed); }},
     {"music_menu", [] { return MusicSynth::MenuLoop(seed); }},
     {"music_battle", [] { return MusicSynth::BattleLoop(seed); }},
+    {"music_drive", [] { return MusicSynth::DriveLoop(seed); }},
+    {"music_fight", [] { return MusicSynth::FightLoop(seed); }},
+    {"music_bank", [] { return MusicSynth::BankLoop(seed); }},
 };
 
 constexpr std::size_t recipeCount = std::size(recipes);

@@ -1,9 +1,11 @@
 #include "engine/render/GlRenderer.h"
 
+#include "engine/core/Time.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/render/GlResources.h"
 #include "engine/render/GlShaderSources.h"
+#include "engine/render/GlWindscreenPass.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
@@ -159,6 +161,7 @@ struct GlRenderer::Impl {
     int screenWidth = 0, screenHeight = 0;
 
     std::vector<BillboardVertex> billboardScratch;
+    GlWindscreenPass windscreens;
 
     GLuint ScreenFramebuffer() const { return msaaFbo; }
     GLuint TextureOrWhite(const Texture2D* t) {
@@ -208,6 +211,7 @@ bool GlRenderer::Initialise() {
     g.billboard = Link(GlShaderSources::billboardVertex, GlShaderSources::billboardFragment, "billboard");
     g.sprite = Link(GlShaderSources::spriteVertex, GlShaderSources::spriteFragment, "sprite");
     g.ready = true;  // from here on Destroy() frees whatever was made
+    g.windscreens.Initialise();  // without it windscreens are simply not drawn
     if (!g.surface || !g.depth || !g.sky || !g.billboard || !g.sprite) {
         g.Destroy();
         return false;
@@ -310,6 +314,7 @@ std::string GlRenderer::contextDescription() const {
 int GlRenderer::msaaSamplesInUse() const { return impl->msaaSamples; }
 
 void GlRenderer::Impl::Destroy() {
+    windscreens.Destroy();
     const GLuint programs[] = {surface, depth, sky, billboard, sprite};
     for (GLuint p : programs)
         if (p) glDeleteProgram(p);
@@ -526,12 +531,17 @@ void GlRenderer::Impl::DrawSurfaces(const std::vector<DrawItem>& items, bool tra
         const DrawItem& item = items[first];
         std::size_t end = first + 1;
         while (end < items.size() && SameInstanceRun(item, items[end])) ++end;
+        if (GlWindscreenPass::Handles(item)) {  // drawn by its own pass
+            first = end;
+            continue;
+        }
         const Material& m = *item.material;
         if (&m != boundMaterial) {
             boundMaterial = &m;
             const bool additive = m.shader == ShaderKind::Additive;
             if (transparent) glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-            glUniform1i(u.lit, m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent ? 1 : 0);
+            glUniform1i(u.lit, m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent ||
+                                       m.shader == ShaderKind::Windscreen ? 1 : 0);
             glUniform4f(u.colour, m.color.r, m.color.g, m.color.b, m.color.a);
             glUniform3f(u.emission, m.emissionColor.r, m.emissionColor.g, m.emissionColor.b);
             glUniform4f(u.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
@@ -646,6 +656,7 @@ void GlRenderer::RenderView(const fc::RenderView& view, const DrawList& list) {
     g.SetViewUniforms(view);
     g.DrawSurfaces(list.opaque, false, frameStats);
     g.DrawSurfaces(list.transparent, true, frameStats);
+    frameStats.drawCalls += g.windscreens.Draw(view, list.transparent, static_cast<float>(Time::unscaledTime));
     g.DrawBillboards(view, list, frameStats);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
