@@ -1,10 +1,10 @@
 #include "services/remote/RemoteConfig.h"
 
 #include "engine/platform/Clock.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/WorkerThread.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <cctype>
@@ -133,7 +133,7 @@ struct RemoteConfig::State {
     ConfigInfo info;
     bool inFlight = false;
     bool shuttingDown = false;
-    httplib::Client* client = nullptr;  // the http request in flight, so shutdown can abort it
+    HttpClient* client = nullptr;  // the http request in flight, so shutdown can abort it
     std::thread fetchThread;
 
     void OnWorker(std::function<void()> job) {
@@ -148,12 +148,7 @@ struct RemoteConfig::State {
 
 std::optional<std::string> RemoteConfig::State::FetchHttp(const FetchSource& source,
                                                           std::chrono::milliseconds timeout, std::string& why) {
-    httplib::Client http(source.host, source.port);
-    http.set_connection_timeout(timeout);
-    http.set_read_timeout(timeout);
-    http.set_write_timeout(timeout);
-    http.set_keep_alive(false);
-    http.set_follow_location(false);
+    HttpClient http(source.host, source.port);
     {
         std::lock_guard lock(mutex);
         if (shuttingDown) {
@@ -162,36 +157,30 @@ std::optional<std::string> RemoteConfig::State::FetchHttp(const FetchSource& sou
         }
         client = &http;
     }
-    std::string body;
-    bool tooLarge = false;
-    bool tooSlow = false;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    httplib::Result result = http.Get(
-        source.path, [](const httplib::Response&) { return true; },
-        [&](const char* data, std::size_t length) {
-            if (body.size() + length > maxConfigBytes) return !(tooLarge = true);
-            if (std::chrono::steady_clock::now() > deadline) return !(tooSlow = true);
-            body.append(data, length);
-            return true;
-        });
+    HttpResponse response = http.Get(source.path, timeout, maxConfigBytes);
     bool aborted = false;
     {
         std::lock_guard lock(mutex);
         client = nullptr;
         aborted = shuttingDown;
     }
-    if (!result) {
-        if (tooLarge) why = "the answer is larger than " + std::to_string(maxConfigBytes) + " bytes";
-        else if (tooSlow) why = "the answer took longer than " + std::to_string(timeout.count()) + " ms";
-        else if (aborted) why = "the client is shutting down";
-        else why = "no answer (" + httplib::to_string(result.error()) + ")";
+    switch (response.outcome) {
+        case HttpResponse::Outcome::Answered: break;
+        case HttpResponse::Outcome::TooLarge:
+            why = "the answer is larger than " + std::to_string(maxConfigBytes) + " bytes";
+            return std::nullopt;
+        case HttpResponse::Outcome::TooSlow:
+            why = "the answer took longer than " + std::to_string(timeout.count()) + " ms";
+            return std::nullopt;
+        case HttpResponse::Outcome::NoAnswer:
+            why = aborted ? "the client is shutting down" : "no answer (" + response.error + ")";
+            return std::nullopt;
+    }
+    if (response.status != 200) {
+        why = "HTTP status " + std::to_string(response.status);
         return std::nullopt;
     }
-    if (result->status != 200) {
-        why = "HTTP status " + std::to_string(result->status);
-        return std::nullopt;
-    }
-    return body;
+    return std::move(response.body);
 }
 
 std::optional<std::map<std::string, bool>> RemoteConfig::State::Fetch(const std::string& setting,
@@ -217,7 +206,7 @@ RemoteConfig::~RemoteConfig() {
     {
         std::lock_guard lock(state->mutex);
         state->shuttingDown = true;
-        if (state->client) state->client->stop();
+        if (state->client) state->client->Stop();
         fetching = std::move(state->fetchThread);
     }
     if (fetching.joinable()) fetching.join();
