@@ -19,11 +19,11 @@
 #include "services/ads/AdsConfig.h"
 #include "services/ads/AdsScriptCommand.h"
 #include "services/ads/DefaultAdsService.h"
-#include "tests/scenes/DriverTestScene.h"
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -51,6 +51,21 @@ std::optional<std::string> ReadFile(const std::string& path) {
 GameHost::GameHost(const LaunchOptions& options, std::ostream& out, std::ostream& err)
     : options(options), out(out), err(err) {}
 
+int GameHost::Main(const std::vector<std::string>& args, void (*extraScenes)()) {
+    ParseResult parsed = ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "frontline: " << parsed.error << '\n';
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::cout << CommandLineHelp();
+        return 0;
+    }
+    GameHost host(parsed.options, std::cout, std::cerr);
+    host.extraScenes = extraScenes;
+    return host.Run();
+}
+
 bool GameHost::PrepareEnvironment() {
     if (!options.dataDir.empty()) Application::SetDataDir(options.dataDir);
     Application::SetHeadless(options.headless);
@@ -64,7 +79,7 @@ bool GameHost::PrepareEnvironment() {
 
 bool GameHost::StartScene() {
     RegisterGameScenes();
-    RegisterDriverTestScenes();
+    if (extraScenes) extraScenes();
     if (SceneManager::sceneCountInBuildSettings() == 0) {
         err << "frontline: no scenes are registered\n";
         return false;

@@ -3,6 +3,8 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace fc {
 
@@ -17,6 +19,10 @@ class Window;
 class GameHost {
 public:
     GameHost(const LaunchOptions& options, std::ostream& out, std::ostream& err);
+    // The whole executable: parses the command line, prints --help or runs.
+    // `extraScenes` registers scenes after the game's own; only test builds
+    // pass one (the script driver's test scenes), the shipping game none.
+    static int Main(const std::vector<std::string>& args, void (*extraScenes)() = nullptr);
     // The process exit code: 0 fine, 1 a script expect failed, 2 bad set-up.
     int Run();
 
@@ -28,6 +34,7 @@ private:
     void PrintStats() const;
 
     const LaunchOptions& options;
+    void (*extraScenes)() = nullptr;
     std::ostream& out;
     std::ostream& err;
     double frameMillisTotal = 0;
