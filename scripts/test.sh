@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test twice: a Release build,
-# then a build with AddressSanitizer + UndefinedBehaviorSanitizer, where any
-# sanitizer report fails the run.
+# Installs what is missing, checks the include layering (scripts/check-layers.sh),
+# then builds and runs every test twice: a Release build, then a build with
+# AddressSanitizer + UndefinedBehaviorSanitizer, where any sanitizer report
+# fails the run.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$ROOT/scripts/install-deps.sh"
-JOBS="$(nproc)"
+# The include layering first: it takes a moment and names the include that is wrong.
+"$ROOT/scripts/check-layers.sh"
+# FC_JOBS caps the parallelism on a shared machine; CI uses every core.
+JOBS="${FC_JOBS:-$(nproc)}"
 
 # run_suite BUILD_DIR DISPLAY(xvfb|none) CMAKE_ARGS...
 run_suite() {
