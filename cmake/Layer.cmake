@@ -7,6 +7,9 @@
 set(FC_PCH_HEADERS <algorithm> <array> <cmath> <cstdint> <functional> <map> <memory> <optional>
   <string> <string_view> <unordered_map> <utility> <vector>)
 set(FC_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+if(FC_WERROR)
+  list(APPEND FC_WARNINGS -Werror)
+endif()
 
 # fc_add_pch(NAME HEADERS... [LINK libs...]): a target that builds a shared
 # precompiled header of HEADERS, seeing the usage requirements of LINK.
