@@ -2,7 +2,51 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace fc {
+namespace {
+
+// Ends a request at its deadline from a thread of its own: the library's own
+// timeouts bound each read, not the whole exchange, so a server that drips its
+// status line one byte at a time would otherwise hold the request for ever.
+class Deadline {
+public:
+    Deadline(httplib::Client& http, std::chrono::steady_clock::time_point at)
+        : thread([this, &http, at] {
+              std::unique_lock lock(mutex);
+              if (woken.wait_until(lock, at, [this] { return finished; })) return;
+              expired = true;
+              lock.unlock();
+              http.stop();
+          }) {}
+    ~Deadline() {
+        {
+            std::lock_guard lock(mutex);
+            finished = true;
+        }
+        woken.notify_all();
+        thread.join();
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+    bool hasExpired() {
+        std::lock_guard lock(mutex);
+        return expired;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool finished = false;
+    bool expired = false;
+    std::thread thread;
+};
+
+}  // namespace
 
 struct HttpClient::Impl {
     httplib::Client client;
@@ -25,14 +69,19 @@ HttpResponse HttpClient::Get(const std::string& path, std::chrono::milliseconds 
     bool tooLarge = false;
     bool tooSlow = false;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    httplib::Result result = http.Get(
-        path, [](const httplib::Response&) { return true; },
-        [&](const char* data, std::size_t length) {
-            if (response.body.size() + length > maxBytes) return !(tooLarge = true);
-            if (std::chrono::steady_clock::now() > deadline) return !(tooSlow = true);
-            response.body.append(data, length);
-            return true;
-        });
+    httplib::Result result = [&] {
+        Deadline watch(http, deadline);
+        httplib::Result got = http.Get(
+            path, [](const httplib::Response&) { return true; },
+            [&](const char* data, std::size_t length) {
+                if (response.body.size() + length > maxBytes) return !(tooLarge = true);
+                if (std::chrono::steady_clock::now() > deadline) return !(tooSlow = true);
+                response.body.append(data, length);
+                return true;
+            });
+        tooSlow = tooSlow || watch.hasExpired();
+        return got;
+    }();
     if (!result) {
         response.body.clear();
         if (tooLarge) response.outcome = HttpResponse::Outcome::TooLarge;

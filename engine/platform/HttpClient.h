@@ -27,9 +27,9 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Connecting and each read or write wait at most `timeout`; the body stops
-    // being read once `timeout` has passed since the call (TooSlow) or once it
-    // would pass `maxBytes` (TooLarge).
+    // The whole exchange (connecting, the headers, the body) ends once
+    // `timeout` has passed since the call (TooSlow); the body stops being read
+    // once it would pass `maxBytes` (TooLarge).
     HttpResponse Get(const std::string& path, std::chrono::milliseconds timeout, std::size_t maxBytes);
     // Safe from another thread: a Get in flight ends at once with NoAnswer.
     void Stop();

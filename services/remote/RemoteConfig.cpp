@@ -1,5 +1,6 @@
 #include "services/remote/RemoteConfig.h"
 
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Log.h"
@@ -11,9 +12,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -78,24 +77,10 @@ FetchSource ParseHttp(std::string_view rest) {
 }
 
 std::optional<std::string> ReadLimited(const std::filesystem::path& file, std::string& why) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        why = "cannot read " + file.string() + " (" + ec.message() + ")";
-        return std::nullopt;
-    }
-    if (size > RemoteConfig::maxConfigBytes) {
-        why = file.string() + " is larger than " + std::to_string(RemoteConfig::maxConfigBytes) + " bytes";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        why = "cannot read " + file.string();
-        return std::nullopt;
-    }
-    return text.str();
+    std::string reason;
+    std::optional<std::string> text = ReadBoundedFile(file, RemoteConfig::maxConfigBytes, reason);
+    if (!text) why = "cannot read " + Log::Quote(file.string()) + " (" + reason + ")";
+    return text;
 }
 
 // A key from outside, fit for one log line.
@@ -300,7 +285,7 @@ ServiceTask<TaskDone> RemoteConfig::FetchAsync(std::chrono::seconds cacheExpirat
         if (values) {
             task.SetResult({});
         } else {
-            Log::Warning("RemoteConfig: fetch from " + source + " failed: " + why);
+            Log::Warning("RemoteConfig: fetch from " + Log::Quote(source) + " failed: " + why);
             task.SetError(why);
         }
     });
@@ -322,6 +307,16 @@ ServiceTask<bool> RemoteConfig::ActivateAsync() {
         task.SetResult(changed);
     });
     return task;
+}
+
+void RemoteConfig::WaitForFetch() {
+    std::thread fetching;
+    {
+        std::lock_guard lock(state->mutex);
+        fetching = std::move(state->fetchThread);
+    }
+    // A fetch thread ends by itself within the deadline.
+    if (fetching.joinable()) fetching.join();
 }
 
 bool RemoteConfig::GetValue(std::string_view key) const {
