@@ -113,6 +113,20 @@ int PragmaText(sqlite3* db, const char* sql, std::string& out) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Switching a new file to WAL needs it alone for a moment, and SQLite
+// answers BUSY there at once instead of calling the busy handler: a second
+// first start retries for as long as the busy timeout would have waited.
+int SetWalJournal(sqlite3* db, std::string& mode) {
+    constexpr int stepMs = 5;
+    constexpr int limitMs = 2000;
+    for (int waited = 0;; waited += stepMs) {
+        const int rc = PragmaText(db, "PRAGMA journal_mode=WAL", mode);
+        const int primary = rc & 0xff;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || waited >= limitMs) return rc;
+        sqlite3_sleep(stepMs);
+    }
+}
+
 std::string PathText(const std::filesystem::path& p) { return p.string(); }
 
 // "file:" URI of a path, for opening with URI parameters.
@@ -190,7 +204,7 @@ OpenResult SqlitePrefsStore::Impl::Open(const std::string& name, int flags, bool
         std::string mode;
         // WAL: a commit is one append to the journal, so a write that
         // returned survives the process being killed right after.
-        if ((rc = PragmaText(db, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return Failure(db, rc, "journal");
+        if ((rc = SetWalJournal(db, mode)) != SQLITE_OK) return Failure(db, rc, "journal");
         // NORMAL keeps every commit across a process crash without an fsync
         // per write (settings sliders write every frame); Flush() syncs.
         if ((rc = Exec(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return Failure(db, rc, "synchronous");

@@ -1,5 +1,6 @@
 #include "AudioTestSupport.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TestExpectations.h"
 
 #include <cstdint>
 #include <limits>
@@ -36,6 +37,7 @@ struct BadClip {
 class AudioClipRejects : public ::testing::TestWithParam<BadClip> {};
 
 TEST_P(AudioClipRejects, BadLayoutGivesNullAndOneError) {
+    test::ExpectErrorLog("AudioClip 'bad'");
     const BadClip c = GetParam();
     LogCapture logs;
     EXPECT_EQ(AudioClip::Create("bad", std::vector<float>(c.samples, 0.1f), c.channels, c.frequency), nullptr);
