@@ -25,6 +25,7 @@
 #include "game/battle/WeaponManager.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,7 +126,8 @@ protected:
 
     static Text* Label(const std::string& name) { return GameObject::Create<RectTransform>(name)->AddComponent<Text>(); }
 
-    Soldier MakeSoldier() {
+    // `configure` runs before the soldier wakes, for the fields its start-up reads.
+    Soldier MakeSoldier(const std::function<void(Soldier&)>& configure = {}) {
         ActivationBatch batch;
         Soldier s;
         GameObject* body = GameObject::Create("Soldier");
@@ -153,7 +155,26 @@ protected:
         s.crosshair = GameObject::Create("Crosshair")->AddComponent<ScreenCursorAnimation>();
         s.fps->cursorAnimation = s.crosshair;
         s.crosshair->fps = s.fps;
+        if (configure) configure(s);
         return s;
+    }
+
+    // The facade and the placement layer on the scripted service, with a
+    // rewarded unit, AllAds and the given switches on.
+    void InstallRewardedAds(std::initializer_list<bool*> switchesOn) {
+        sdk = std::make_shared<ScriptedAdsSdk>();
+        AdsSdk::Install(sdk);
+        {
+            ActivationBatch batch;
+            AdmobAdManager* m = GameObject::Create("AdmobAdManager")->AddComponent<AdmobAdManager>();
+            m->interstitialAdID = "int-1";
+            m->rewardedVideoID = "rew-1";
+            m->wantToShowVideoAd = true;
+        }
+        CallAds::instance = Obj("CallAds", nullptr, false)->AddComponent<CallAds>();
+        CallAds::AllAds = true;
+        for (bool* on : switchesOn) *on = true;
+        Run(3 * dt);
     }
 
     // Frames until `done` holds (at most `seconds`); the seconds it took.
