@@ -3,6 +3,7 @@
 #include "app/EngineScriptHooks.h"
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
+#include "content/battle/BattleScriptCommands.h"
 #include "content/SceneRegistry.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AllocationStats.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -124,6 +126,10 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
         std::string error;
         ApplyAdsScriptCommand(command.args[0].text, error);
         return error;
+    });
+    ScriptDriver::AddVerb("aim", 1, 2, [](const ScriptCommand& command) {
+        const float seconds = command.args.size() > 1 ? std::strtof(command.args[1].text.c_str(), nullptr) : 0.0f;
+        return AimSoldierAt(command.args[0].text, seconds);
     });
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {

@@ -182,7 +182,13 @@ void ScriptDriver::Run(const ScriptCommand& cmd) {
         if (!hooks.screenshot) return Fail(cmd, "this build cannot take screenshots");
         if (std::string err = hooks.screenshot(arg(0)); !err.empty()) Fail(cmd, err);
     } else if (auto it = Extra().find(v); it != Extra().end()) {
-        if (std::string err = it->second(cmd); !err.empty()) Fail(cmd, err);
+        if (std::string err = it->second(cmd); !err.empty()) return Fail(cmd, err);
+        // A verb that starts an input gesture (aim) holds the script until
+        // the gesture ends, as touch-drag does.
+        if (InputSystem::IsScriptedGestureActive()) {
+            hold = Hold::Gesture;
+            framesLeft = 1;
+        }
     } else {
         Fail(cmd, "no handler for '" + v + "'");
     }
