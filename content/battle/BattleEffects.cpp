@@ -42,9 +42,10 @@ Prefab BulletTemplate(bool isPlayer, std::shared_ptr<ObjectPool> impacts) {
         bullet->isPlayer = isPlayer;
         bullet->hitEffect = impacts;
         GameObject* tracer = CreatePrimitive(scene, PrimitiveType::Capsule, "Tracer", go);
-        tracer->transform()->SetLocalPosition({0, 0, -0.35f});
+        // Long enough to be seen between two frames at 50 m/s.
+        tracer->transform()->SetLocalPosition({0, 0, -0.6f});
         tracer->transform()->SetLocalEulerAngles({90, 0, 0});
-        tracer->transform()->SetLocalScale(isPlayer ? Vector3(0.035f, 0.4f, 0.035f) : Vector3(0.05f, 0.45f, 0.05f));
+        tracer->transform()->SetLocalScale(isPlayer ? Vector3(0.05f, 0.6f, 0.05f) : Vector3(0.07f, 0.65f, 0.07f));
         auto* look = tracer->GetComponent<MeshRenderer>();
         look->sharedMaterial = BattleArt::Glow(isPlayer ? Color(1.0f, 0.86f, 0.45f) : Color(1.0f, 0.35f, 0.18f));
         look->castShadows = false;

@@ -60,9 +60,9 @@ void AddGround(BattleBuild& b, GameObject* root) {
 }
 
 void AddLake(BattleBuild& b, GameObject* root) {
-    GameObject* lake = Shape(b, PrimitiveType::Plane, "Lake", root, {-34, 0.06f, 30}, {2.6f, 1, 3.4f}, Color::white);
+    GameObject* lake = Shape(b, PrimitiveType::Plane, "Lake", root, {-34, 0.12f, 30}, {2.6f, 1, 3.4f}, Color::white);
     lake->SetTag("Water");
-    auto material = std::make_shared<Material>(ShaderKind::Transparent, Color(0.22f, 0.42f, 0.52f, 0.82f));
+    auto material = std::make_shared<Material>(ShaderKind::Transparent, Color(0.2f, 0.38f, 0.5f, 0.93f));
     material->mainTexture = BattleArt::WaterTexture();
     material->mainTextureScale = {3.0f, 4.0f};
     lake->GetComponent<MeshRenderer>()->sharedMaterial = material;
@@ -74,7 +74,8 @@ void AddLake(BattleBuild& b, GameObject* root) {
     auto* surface = lake->AddComponent<BoxCollider>();
     surface->SetSize({10.0f, 0.1f, 10.0f});
     // Muddy banks around it.
-    Shape(b, PrimitiveType::Cylinder, "LakeBank", root, {-34, 0.02f, 30}, {29, 0.02f, 36}, BattleArt::dirt);
+    // Kept well under the water, so the two never fight for the same depth.
+    Shape(b, PrimitiveType::Cylinder, "LakeBank", root, {-34, -0.01f, 30}, {29, 0.02f, 36}, BattleArt::dirt);
 }
 
 void AddHills(BattleBuild& b, GameObject* root) {

@@ -31,8 +31,9 @@ constexpr Color crossWhite{0.97f, 0.97f, 0.92f, 0.95f};
 RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
 
 // The key that presses a button, in small letters at its foot.
-void KeyHint(BattleBuild& b, GameObject* button, const char* key, float width) {
-    b.ui.LabelAt("Key", button, {0.5f, 0.0f}, {0.0f, 3.0f}, {width, 18.0f}, key, 14, MenuArt::sand);
+void KeyHint(BattleBuild& b, GameObject* button, const char* key, float width, bool onLight = false) {
+    const Color colour = onLight ? Color(0.1f, 0.08f, 0.02f, 0.75f) : MenuArt::sand;
+    b.ui.LabelAt("Key", button, {0.5f, 0.0f}, {0.0f, 3.0f}, {width, 18.0f}, key, 14, colour);
 }
 
 // A HUD button with its caption raised above the key hint.
@@ -43,7 +44,7 @@ Button* HudButton(BattleBuild& b, const char* name, GameObject* parent, Vector2 
         auto* rt = static_cast<RectTransform*>(label);
         rt->SetOffsetMin({0.0f, 14.0f});
     }
-    if (key) KeyHint(b, button->gameObject(), key, size.x);
+    if (key) KeyHint(b, button->gameObject(), key, size.x, style == Style::Primary || style == Style::Secondary);
     b.stopDragRects.push_back(Rect(button->gameObject()));
     return button;
 }
@@ -88,7 +89,7 @@ void BuildCrosshair(BattleBuild& b, GameObject* hud) {
 }
 
 void BuildHealth(BattleBuild& b, GameObject* hud) {
-    GameObject* panel = b.ui.At("HealthPanel", hud, {0, 1}, {24, -20}, {380, 66})->gameObject();
+    GameObject* panel = b.ui.At("HealthPanel", hud, {0, 1}, {24, -20}, {400, 66})->gameObject();
     b.ui.Paint(panel, hudPlate, MenuArt::Rounded())->raycastTarget = false;
     GameObject* icon = b.ui.At("HealthIcon", panel, {0, 0.5f}, {14, 0}, {40, 40})->gameObject();
     b.ui.Paint(b.ui.At("CrossV", icon, {0.5f, 0.5f}, {0, 0}, {12, 36})->gameObject(), MenuArt::alert)->raycastTarget = false;
@@ -99,7 +100,7 @@ void BuildHealth(BattleBuild& b, GameObject* hud) {
     fill->SetType(Image::Type::Filled);
     fill->SetFillMethod(Image::FillMethod::Horizontal);
     fill->raycastTarget = false;
-    Text* text = b.ui.LabelAt("HealthText", panel, {1, 0.5f}, {-12, 0}, {100, 40}, "100/100", 24, Color::white,
+    Text* text = b.ui.LabelAt("HealthText", panel, {1, 0.5f}, {-12, 0}, {116, 40}, "100/100", 24, Color::white,
                               TextAnchor::MiddleRight);
     b.health->healthImage = fill;
     b.health->totalHealthShowText = text;
@@ -221,7 +222,7 @@ void BuildStocks(BattleBuild& b, GameObject* hud, BattleKeyboardControls& keys) 
     Ref<Health> health = b.health;
     Button* kit = HudButton(b, "KitButton", hud, {0, 0}, {34, 34}, {150, 88}, "", "H", Style::Secondary);
     b.ui.LabelAt("KitTitle", kit->gameObject(), {0.5f, 1}, {0, -6}, {140, 22}, "MEDKIT", 18, MenuArt::ink);
-    fps.totalKitsShowText = b.ui.LabelAt("KitCount", kit->gameObject(), {0.5f, 0.5f}, {0, 2}, {140, 36}, "2", 32,
+    fps.totalKitsShowText = b.ui.LabelAt("KitCount", kit->gameObject(), {0.5f, 0.5f}, {0, 0}, {140, 44}, "2", 32,
                                          MenuArt::ink);
     fps.useHealthKitButton = kit;
     Button* adKit = HudButton(b, "KitAdButton", hud, {0, 0}, {34, 34}, {150, 88}, "", "H", Style::Primary);
@@ -236,7 +237,7 @@ void BuildStocks(BattleBuild& b, GameObject* hud, BattleKeyboardControls& keys) 
     GameObject* slot = b.ui.At("MissileSlot", hud, {0, 0}, {198, 34}, {150, 88})->gameObject();
     b.ui.Paint(slot, hudPlate, MenuArt::Rounded());
     b.ui.LabelAt("MissileTitle", slot, {0.5f, 1}, {0, -6}, {140, 22}, "MISSILES", 18, MenuArt::khaki);
-    b.missiles->missileCountText = b.ui.LabelAt("MissileCount", slot, {0.5f, 0.5f}, {0, -2}, {140, 36}, "3", 32,
+    b.missiles->missileCountText = b.ui.LabelAt("MissileCount", slot, {0.5f, 0.5f}, {0, -2}, {140, 44}, "3", 32,
                                                 MenuArt::white);
     b.stopDragRects.push_back(Rect(slot));
     // The slot shows the launcher's stock, so it is there with the launcher.

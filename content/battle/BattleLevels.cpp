@@ -60,11 +60,11 @@ void BuildFoxhole(BattleBuild& b, GameObject* start) {
 // is away after the last wave.
 GameObject* BuildRewardShowcase(BattleBuild& b, GameObject* parent) {
     GameObject* showcase = b.Object("RewardShowcase", parent, {0, -400, 0});
-    GameObject* cameraObject = b.Object("RewardCamera", showcase, {0, 1.6f, -4.2f}, {12, 0, 0});
+    GameObject* cameraObject = b.Object("RewardCamera", showcase, {0, 2.6f, -6.8f}, {11, 0, 0});
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = Color(0.10f, 0.12f, 0.08f);
-    camera->fieldOfView = 45.0f;
+    camera->fieldOfView = 42.0f;
     cameraObject->AddComponent<AudioListener>();
     GameObject* lamp = b.Object("RewardLight", showcase, {1.5f, 4, -2});
     auto* light = lamp->AddComponent<Light>();

@@ -1,5 +1,8 @@
 #include "content/battle/BattleBuild.h"
 #include "content/menu/MenuArt.h"
+#include "engine/anim/ActivationTrack.h"
+#include "engine/anim/PlayableDirector.h"
+#include "engine/anim/TimelineAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -12,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/battle/BattleKeyboardControls.h"
 #include "game/battle/Manager.h"
+#include "game/shell/TransitionOverlay.h"
 
 #include <string>
 
@@ -25,7 +29,8 @@ Button* PanelButton(BattleBuild& b, const char* name, GameObject* parent, Vector
     Button* button = b.ui.MakeButton(name, parent, {0.5f, 0.0f}, offset, {250, 70}, caption, style, 26);
     if (key) {
         static_cast<RectTransform*>(button->transform()->Find("Label"))->SetOffsetMin({0.0f, 14.0f});
-        b.ui.LabelAt("Key", button->gameObject(), {0.5f, 0.0f}, {0.0f, 4.0f}, {240, 18}, key, 14, MenuArt::sand);
+        const Color hint = style == Style::Primary ? Color(0.1f, 0.08f, 0.02f, 0.75f) : MenuArt::sand;
+        b.ui.LabelAt("Key", button->gameObject(), {0.5f, 0.0f}, {0.0f, 4.0f}, {240, 18}, key, 14, hint);
     }
     button->onClick.AddListener([action] {
         if (Manager::Instance) (Manager::Instance->*action)();
@@ -75,6 +80,27 @@ void BuildNotices(BattleBuild& b, GameObject* canvas) {
 
 void BuildRewardCanvas(BattleBuild& b, GameObject* canvas) {
     GameObject* panel = b.ui.Fill("RewardCanvas", canvas)->gameObject();
+    // For the 5 s before the supply crate shows, nothing is in view (the
+    // soldier's camera is away): a backdrop with a countdown bar fills it,
+    // switched off by the panel's own timeline when the crate comes.
+    GameObject* backdrop = b.ui.Fill("RewardBackdrop", panel)->gameObject();
+    b.ui.Paint(backdrop, Color(0.35f, 0.38f, 0.3f), MenuArt::Camo(), false);
+    b.ui.Paint(b.ui.Fill("Shade", backdrop)->gameObject(), Color(0, 0, 0, 0.55f))->raycastTarget = false;
+    b.ui.LabelAt("RewardWaitText", backdrop, {0.5f, 0.5f}, {0, 10}, {1000, 60}, "SUPPLY DROP INBOUND", 44,
+                 MenuArt::sand);
+    GameObject* bar = b.ui.At("RewardWaitBar", backdrop, {0.5f, 0.5f}, {0, -50}, {520, 22})->gameObject();
+    b.ui.Paint(bar, MenuArt::ink, MenuArt::Rounded());
+    GameObject* fill = b.ui.Fill("Fill", bar, 4.0f)->gameObject();
+    b.ui.Paint(fill, MenuArt::amber, MenuArt::Rounded());
+    auto* grow = fill->AddComponent<TransitionOverlay>();
+    grow->kind = TransitionOverlay::Kind::Wipe;
+    grow->duration = 5.0f;
+    auto wait = TimelineAsset::Create("RewardWait");
+    wait->SetDuration(5.0);
+    ActivationTrack& shown = wait->AddActivationTrack(backdrop);
+    shown.AddClip(0.0, 5.0);
+    shown.postPlayback = ActivationPostPlayback::Inactive;
+    panel->AddComponent<PlayableDirector>()->SetPlayableAsset(wait);
     b.ui.Paint(b.ui.At("RewardBand", panel, {0.5f, 1}, {0, -40}, {2200, 130})->gameObject(), Color(0, 0, 0, 0.55f))
         ->raycastTarget = false;
     b.ui.LabelAt("RewardTitle", panel, {0.5f, 1}, {0, -48}, {1200, 70}, "SUPPLY DROP", 60, MenuArt::gold);

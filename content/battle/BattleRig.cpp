@@ -46,10 +46,10 @@ const std::array<ModelPart, 14> rifleParts = {{
     {"ButtPlate", PrimitiveType::Box, -1, {0, -0.035f, -0.315f}, {-6, 0, 0}, {0.055f, 0.11f, 0.02f}, BattleArt::gunMetal},
     {"Grip", PrimitiveType::Box, -1, {0, -0.075f, -0.04f}, {-18, 0, 0}, {0.04f, 0.1f, 0.045f}, furniture},
     {"TriggerGuard", PrimitiveType::Box, -1, {0, -0.05f, 0.03f}, {0, 0, 0}, {0.012f, 0.01f, 0.06f}, BattleArt::gunMetal},
-    {"Scope", PrimitiveType::Cylinder, -1, {0, 0.075f, 0.06f}, {90, 0, 0}, {0.04f, 0.09f, 0.04f}, BattleArt::gunMetal},
-    {"ScopeLens", PrimitiveType::Cylinder, -1, {0, 0.075f, 0.152f}, {90, 0, 0}, {0.036f, 0.003f, 0.036f},
+    {"Scope", PrimitiveType::Cylinder, -1, {0, 0.068f, 0.04f}, {90, 0, 0}, {0.028f, 0.065f, 0.028f}, BattleArt::gunMetal},
+    {"ScopeLens", PrimitiveType::Cylinder, -1, {0, 0.068f, 0.106f}, {90, 0, 0}, {0.026f, 0.002f, 0.026f},
      Color(0.25f, 0.45f, 0.55f)},
-    {"ScopeMount", PrimitiveType::Box, -1, {0, 0.05f, 0.06f}, {0, 0, 0}, {0.02f, 0.02f, 0.08f}, BattleArt::gunMetal},
+    {"ScopeMount", PrimitiveType::Box, -1, {0, 0.048f, 0.04f}, {0, 0, 0}, {0.016f, 0.016f, 0.06f}, BattleArt::gunMetal},
     {"Sling", PrimitiveType::Box, -1, {-0.032f, -0.01f, 0.1f}, {0, 0, 0}, {0.006f, 0.02f, 0.3f}, BattleArt::olive},
     {"Charger", PrimitiveType::Box, -1, {0.032f, 0.02f, -0.02f}, {0, 0, 0}, {0.012f, 0.012f, 0.03f}, steel},
 }};
@@ -100,7 +100,7 @@ std::shared_ptr<AnimatorController> ViewController() {
 }
 
 WeaponManager* BuildRifle(BattleBuild& b, GameObject* lens) {
-    GameObject* rifle = b.Object("Rifle", lens, {0.2f, -0.2f, 0.42f});
+    GameObject* rifle = b.Object("Rifle", lens, {0.21f, -0.215f, 0.46f});
     // Model: what recoil and zoom move. Body: what the reload tilts.
     GameObject* model = b.Object("Model", rifle);
     GameObject* body = BuildCompositeModel(b.scene, "Body", rifleParts, model);
@@ -135,7 +135,7 @@ WeaponManager* BuildRifle(BattleBuild& b, GameObject* lens) {
 
     // The muzzle rides on the rifle, not on its kicking model, and is turned
     // a hair inwards so its line meets the view's centre 25 m out.
-    GameObject* muzzle = b.Object("Muzzle", rifle, {0.0f, 0.012f, 0.66f}, {-0.3f, -0.42f, 0.0f});
+    GameObject* muzzle = b.Object("Muzzle", rifle, {0.0f, 0.012f, 0.66f}, {-0.49f, -0.5f, 0.0f});
     gun->muzzlePosition = muzzle->transform();
     gun->muzzleFlash = BattleEffects::MuzzleFlash(muzzle, 0.16f);
     GameObject* port = b.Object("ShellPort", rifle, {0.04f, 0.03f, 0.08f}, {-40, 80, 0});

@@ -56,7 +56,8 @@ std::string CheckHealth(const nlohmann::json& e) { return BattleFields::CheckNum
 void AddHealthBar(BattleBuild& b, GameObject* root, Health& health, TargetDummy& dummy, float height) {
     GameObject* bar = b.Object("HealthBar", root, {0, height, 0});
     b.Block("BarBack", bar, {0, 0, 0}, {0.8f, 0.1f, 0.02f}, Color(0.08f, 0.08f, 0.08f), {}, false);
-    GameObject* fill = b.Object("BarFill", bar, {0, 0, -0.012f});
+    // In front of the back plate as the soldier sees it (the bar's +z faces him).
+    GameObject* fill = b.Object("BarFill", bar, {0, 0, 0.012f});
     b.Block("BarFillShape", fill, {0, 0, 0}, {0.76f, 0.07f, 0.02f}, Color(0.85f, 0.15f, 0.1f), {}, false);
     for (MeshRenderer* r : bar->GetComponentsInChildren<MeshRenderer>()) r->castShadows = false;
     health.healthCanvas = bar->transform();
