@@ -1,6 +1,7 @@
 #include "content/SceneRegistry.h"
 
 #include "content/battle/BattleScene.h"
+#include "content/battle/models/ModelGalleryScene.h"
 #include "content/demo/DemoScene.h"
 #include "content/menu/GameSceneStandIns.h"
 #include "content/menu/MainMenuScene.h"
@@ -18,6 +19,8 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("Battle", BuildBattleScene);
     // The engine's showcase: every kind of drawable and widget in one view.
     SceneManager::RegisterScene("Demo", BuildDemoScene);
+    // Every battle model and the soldier's states, to look at (--scene ModelGallery).
+    SceneManager::RegisterScene("ModelGallery", BuildModelGalleryScene);
 }
 
 }  // namespace fc
