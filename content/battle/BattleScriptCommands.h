@@ -11,4 +11,8 @@ namespace fc {
 // drag has been started, else why it cannot be.
 std::string AimSoldierAt(const std::string& nameOrPath, float seconds);
 
+// The check of the command's arguments before a script runs: SECONDS, when
+// given, is a number above 0 and at most 10. Empty when fine.
+std::string CheckAimSeconds(const std::string& seconds);
+
 }  // namespace fc
