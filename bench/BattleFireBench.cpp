@@ -47,7 +47,7 @@ void AutoFire(benchmark::State& state) {
         // A target that takes every bullet and stands; the soldier cannot fall.
         GameObject* target = UiQuery::FindObject("Wave0/GunPost2");
         auto* health = target->GetComponent<Health>();
-        health->maxHealth = health->currentHealth = 1e9f;
+        health->maxHealth = health->currentHealth = 1e6f;
         auto* soldier = GameObject::FindObjectOfType<FirstPersonController>();
         soldier->health->acceptsDamage = false;
         if (!underFire) {
@@ -69,7 +69,7 @@ void AutoFire(benchmark::State& state) {
         state.counters["allocs_per_frame"] =
             static_cast<double>(allocations) / static_cast<double>(state.iterations());
         state.counters["rounds_loaded"] = static_cast<double>(reserveBefore - gun.currentAmmo);
-        state.counters["firing"] = gun.autoFiring && health->currentHealth < 1e9f ? 1.0 : 0.0;
+        state.counters["firing"] = gun.autoFiring && health->currentHealth < 1e6f ? 1.0 : 0.0;
         (void)shotsBefore;
     }
     PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());
