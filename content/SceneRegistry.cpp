@@ -1,9 +1,9 @@
 #include "content/SceneRegistry.h"
 
+#include "content/battle/BattleScene.h"
 #include "content/battle/models/ModelGalleryScene.h"
 #include "content/campaign/CampaignScene.h"
 #include "content/demo/DemoScene.h"
-#include "content/menu/GameSceneStandIns.h"
 #include "content/menu/MainMenuScene.h"
 #include "content/splash/SplashScene.h"
 #include "content/testtrack/TestTrackScene.h"
@@ -16,8 +16,7 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("Splash", BuildSplashScene);
     SceneManager::RegisterScene("MainMenu", BuildMainMenuScene);
     SceneManager::RegisterScene("Campaign", [](Scene& scene) { BuildCampaignScene(scene); });
-    // Until the battles are built, their scene shows its name and the way back.
-    SceneManager::RegisterScene("Battle", BuildBattleStandInScene);
+    SceneManager::RegisterScene("Battle", BuildBattleScene);
     // The engine's showcase: every kind of drawable and widget in one view.
     SceneManager::RegisterScene("Demo", BuildDemoScene);
     // Every battle model and the soldier's states, to look at (--scene ModelGallery).
