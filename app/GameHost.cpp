@@ -281,6 +281,7 @@ int GameHost::RunFrames(Engine& engine, ScriptDriver* driver, bool windowed) {
             break;
         }
         if (options.maxSeconds && Time::time >= *options.maxSeconds) break;
+        if (driver && !windowed) WaitForServiceWorkers();
         // Headless frames are all the same length, so a run is repeatable;
         // in the window they follow the wall clock (the window paces them).
         const auto start = Clock::now();
