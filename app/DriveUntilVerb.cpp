@@ -45,7 +45,9 @@ ScriptTaskPoll DriveUntil(const ScriptCommand& cmd) {
     if (vehicle == nullptr) return Failed("no vehicle is being driven");
     VehicleAutopilot* pilot = vehicle->GetComponent<VehicleAutopilot>();
     if (pilot == nullptr) pilot = vehicle->gameObject()->AddComponent<VehicleAutopilot>();
-    const MiniMapRoads* roads = GameObject::FindObjectOfType<MiniMapRoads>();
+    // Along the level's roads, as drive-to goes; "straight" heads across country.
+    const bool straight = cmd.args.size() > 3;
+    const MiniMapRoads* roads = straight ? nullptr : GameObject::FindObjectOfType<MiniMapRoads>();
     pilot->DriveTo(goal->transform(), roads ? &roads->network() : nullptr);
     Ref<VehicleAutopilot> watched = pilot;
     auto elapsed = std::make_shared<float>(0.0f);
@@ -65,7 +67,10 @@ ScriptTaskPoll DriveUntil(const ScriptCommand& cmd) {
     };
 }
 
-std::string CheckTimeout(const ScriptCommand& cmd) {
+std::string CheckArguments(const ScriptCommand& cmd) {
+    if (cmd.args.size() > 3 && cmd.args[3].text != "straight") {
+        return "drive-until: the fourth word may only be 'straight', got " + ShownText(cmd.args[3].text);
+    }
     const std::string& text = cmd.args[2].text;
     double v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -78,7 +83,7 @@ std::string CheckTimeout(const ScriptCommand& cmd) {
 }  // namespace
 
 void RegisterDriveUntilVerb() {
-    ScriptDriver::AddTimedVerb("drive-until", 3, 3, DriveUntil, ScriptVerbKind::Expect, CheckTimeout);
+    ScriptDriver::AddTimedVerb("drive-until", 3, 4, DriveUntil, ScriptVerbKind::Expect, CheckArguments);
 }
 
 }  // namespace fc

@@ -287,9 +287,8 @@ void Bridge(CampaignBuild& b, const RouteItem& item) {
     GameObject* bridge = Root(b, item);
     const Vector3 s = item.size;
     for (float side : {-1.0f, 1.0f}) {
-        GameObject* rail = b.Solid("Railing", bridge, PrimitiveType::Box, {side * s.x * 0.5f, 0.6f, 0}, {},
-                                   {0.25f, 1.2f, s.z}, A::concrete);
-        rail->AddComponent<BoxCollider>();
+        // A guard rail to see, not a wall: off the deck is into the river.
+        b.Solid("Railing", bridge, PrimitiveType::Box, {side * s.x * 0.5f, 0.6f, 0}, {}, {0.25f, 1.2f, s.z}, A::concrete);
         for (int i = 0; i < 3; ++i) {
             const float z = (static_cast<float>(i) - 1.0f) * s.z * 0.32f;
             b.Solid("Pillar", bridge, PrimitiveType::Box, {side * s.x * 0.35f, -item.position.y * 0.5f - 0.5f, z}, {},

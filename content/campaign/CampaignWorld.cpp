@@ -92,6 +92,21 @@ void RoadPiece(CampaignBuild& b, GameObject* parent, const Vector3& a, const Vec
     }
 }
 
+// Where two stretches meet, a pad as wide as the road both ways fills the
+// corner a truck cuts (over the pass, the corner is all there is).
+void Corner(CampaignBuild& b, GameObject* parent, const Vector3& before, const Vector3& at, const Vector3& after,
+            float width, bool solid) {
+    const Vector3 heading = (at - before).normalized() + (after - at).normalized();
+    if (heading.sqrMagnitude() < 1e-4f) return;
+    const float thickness = solid ? 1.0f : 0.06f;
+    const Quaternion turn = Quaternion::LookRotation(heading);
+    GameObject* pad = b.Solid("RoadCorner", parent, PrimitiveType::Box, {}, {}, {width * 1.45f, thickness, width * 1.45f},
+                              A::asphalt);
+    pad->transform()->SetPositionAndRotation(at + turn * Vector3(0, 0.025f - thickness * 0.5f, 0), turn);
+    pad->GetComponent<MeshRenderer>()->castShadows = false;
+    if (solid) pad->AddComponent<BoxCollider>();
+}
+
 void Roads(CampaignBuild& b) {
     GameObject* root = b.Group("Roads", b.levelRoot);
     const bool noGround = b.level == 4;
@@ -104,6 +119,14 @@ void Roads(CampaignBuild& b) {
             // Raised stretches (the bridge, the pass) carry the truck themselves.
             const bool raised = a.y > 0.05f || c.y > 0.05f;
             RoadPiece(b, root, a, c, road.width, noGround || raised);
+        }
+        for (std::size_t i = road.closed ? 0 : 1; i + (road.closed ? 0 : 1) < n; ++i) {
+            const Vector3& at = road.points[i];
+            const Vector3& before = road.points[(i + n - 1) % n];
+            const Vector3& after = road.points[(i + 1) % n];
+            // Only flat corners: a change of slope has no corner to fill.
+            if (std::fabs(before.y - at.y) > 0.05f || std::fabs(after.y - at.y) > 0.05f) continue;
+            Corner(b, root, before, at, after, road.width, noGround || at.y > 0.05f);
         }
     }
     // The minimap's network, baked once for the level.
