@@ -198,8 +198,7 @@ GameObject* RainFall(CampaignBuild& b) {
     drops->shape.shapeType = ParticleSystemShapeType::Box;
     drops->shape.boxSize = {36, 1, 36};
     Sound(rain, "rain", true, 0.6f, 0.0f);
-    rain->SetActive(false);
-    return rain;
+    return rain;  // on as the level loads (its particles made then); the zones switch it off
 }
 
 void Rain(CampaignBuild& b, const RouteItem& item) {

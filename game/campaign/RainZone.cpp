@@ -19,6 +19,10 @@ void RainZone::SetRain(bool on) {
     if (rainEffects) rainEffects->SetActive(on);
 }
 
+void RainZone::Start() {
+    if (!inside && rainEffects) rainEffects->SetActive(false);
+}
+
 void RainZone::OnTriggerEnter(Collider& other) {
     if (IsTheTruck(other)) SetRain(true);
 }
