@@ -208,7 +208,7 @@ void Navigation(CampaignBuild& b) {
     GameManager& gm = *b.gm;
     GameObject* mapCanvas = Canvas(b, "MinimapCanvas", 8);
     RectTransform* frame = HudLayout::Box(b.scene, "Minimap", mapCanvas, {1, 1}, {-20, -20}, {230, 230});
-    HudLayout::Paint(frame->gameObject(), Color(0.05f, 0.06f, 0.04f, 0.85f), HudArt::Disc());
+    b.ui.Paint(frame->gameObject(), MenuArt::oliveDark, MenuArt::Plate());
     RectTransform* panel = HudLayout::Box(b.scene, "MinimapView", frame->gameObject(), {0.5f, 0.5f}, {0, 0}, {214, 214});
     auto* renderer = panel->gameObject()->AddComponent<MiniMapRenderer>();
     renderer->roads = b.roads;
@@ -327,8 +327,7 @@ GameObject* Banner(CampaignBuild& b, GameObject* canvas, std::string_view name, 
 void TollPanel(CampaignBuild& b, GameObject* canvas) {
     GameObject* panel = Card(b, "TollPanel", canvas, {640, 360}, "TOLL GATE", MenuArt::amber);
     GameObject* card = CardOf(panel);
-    b.ui.LabelAt("Price", card, {0.5f, 1}, {0, -100}, {560, 50}, "Pay 200 to pass", 30, MenuArt::white);
-    b.ui.LabelAt("Hint", card, {0.5f, 1}, {0, -150}, {560, 40}, "or watch an ad: the toll is still paid", 20, MenuArt::khaki);
+    b.ui.LabelAt("Price", card, {0.5f, 1}, {0, -110}, {560, 50}, "Pay 200 to pass", 30, MenuArt::white);
     // The two ways to pay; the toll's story binds them.
     b.ui.MakeButton("PayCashButton", card, {0.5f, 0}, {-140, 36}, {240, 70}, "PAY 200", Style::Primary, 26);
     Button* ad = b.ui.MakeButton("PayAdButton", card, {0.5f, 0}, {140, 36}, {240, 70}, "WATCH AD", Style::Secondary, 26);

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/Material.h"
@@ -18,6 +19,7 @@
 #include "game/shell/LevelSelection.h"
 #include "game/shell/Splash.h"
 #include "kits/sky/SkyTimeController.h"
+#include "kits/vehicle/ChaseCamera.h"
 #include "kits/vehicle/VehicleController.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,7 @@ protected:
         render = InstallScreenSubsystems(*engine, &window);
     }
     void TearDown() override {
+        InputSystem::Reset();
         engine.reset();
         LevelSelection::LevelNo = 0;
     }
@@ -116,10 +119,20 @@ TEST_F(CampaignWindowTest, TheTruckAtDuskInTheRainOfLevelOne) {
 TEST_F(CampaignWindowTest, TheTollPanelHoldsTheTruck) {
     Load(0);
     ASSERT_TRUE(UiQuery::Click(GameObject::Find("InsOkButton")));
-    GameObject* toll = GameObject::Find("TollVolume");
+    // Up the road to the booth, as a player would come.
+    GameObject* toll = GameObject::Find("TollGate");
     ASSERT_NE(toll, nullptr);
-    gm->PlaceTruck(*toll->transform());
-    Frames(20);
+    GameObject* approach = GameObject::Create("Approach");
+    approach->transform()->SetPositionAndRotation(toll->transform()->position() - toll->transform()->forward() * 25.0f +
+                                                      Vector3(0, 0.3f, 0),
+                                                  toll->transform()->rotation());
+    gm->PlaceTruck(*approach->transform());
+    gm->rccChaseCamera->Snap();
+    for (int i = 0; i < 240 && !gm->toolGateEntryPanel->activeSelf(); ++i) {
+        InputSystem::PushAxis("Vertical", 0.6f);
+        Frames(1);
+    }
+    Frames(30);
     ASSERT_TRUE(gm->toolGateEntryPanel->activeSelf());
     EXPECT_TRUE(gm->truckHeld());
     Shot("level0_toll_panel.png");
