@@ -6,6 +6,7 @@
 #include "content/menu/MainMenuScene.h"
 #include "content/splash/SplashScene.h"
 #include "content/testtrack/TestTrackScene.h"
+#include "content/tugofwar/TugOfWarScene.h"
 #include "engine/core/SceneManager.h"
 
 namespace fc {
@@ -23,6 +24,8 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("ModelGallery", BuildModelGalleryScene);
     // The vehicle and on-foot test ground: the truck, its trailer, the soldier, the kits' HUDs.
     SceneManager::RegisterScene("TestTrack", [](Scene& scene) { BuildTestTrackScene(scene); });
+    // The tug-of-war field, from the menu's mode panel.
+    SceneManager::RegisterScene("TugOfWar", BuildTugOfWarScene);
 }
 
 }  // namespace fc
