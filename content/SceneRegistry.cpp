@@ -4,6 +4,7 @@
 #include "content/demo/DemoScene.h"
 #include "content/menu/GameSceneStandIns.h"
 #include "content/menu/MainMenuScene.h"
+#include "content/photo/PhotoRangeScene.h"
 #include "content/splash/SplashScene.h"
 #include "content/testtrack/TestTrackScene.h"
 #include "content/tugofwar/TugOfWarScene.h"
@@ -26,6 +27,8 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("TestTrack", [](Scene& scene) { BuildTestTrackScene(scene); });
     // The tug-of-war field, from the menu's mode panel.
     SceneManager::RegisterScene("TugOfWar", BuildTugOfWarScene);
+    // The photo mode on a camp yard, as the campaign builds it (--scene PhotoRange).
+    SceneManager::RegisterScene("PhotoRange", BuildPhotoRangeScene);
 }
 
 }  // namespace fc
