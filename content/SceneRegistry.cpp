@@ -1,6 +1,7 @@
 #include "content/SceneRegistry.h"
 
 #include "content/battle/models/ModelGalleryScene.h"
+#include "content/bomb/BombDrillScene.h"
 #include "content/demo/DemoScene.h"
 #include "content/menu/GameSceneStandIns.h"
 #include "content/menu/MainMenuScene.h"
@@ -29,6 +30,8 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("TugOfWar", BuildTugOfWarScene);
     // The photo mode on a camp yard, as the campaign builds it (--scene PhotoRange).
     SceneManager::RegisterScene("PhotoRange", BuildPhotoRangeScene);
+    // The last level's bomb at a training bank (--scene BombDrill).
+    SceneManager::RegisterScene("BombDrill", BuildBombDrillScene);
 }
 
 }  // namespace fc
