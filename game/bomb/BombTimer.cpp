@@ -28,11 +28,18 @@ BombTimer::BombTimer() {
     RegisterMethod("ClearBton", &BombTimer::ClearBton);
     RegisterMethod("SubmitBton", &BombTimer::SubmitBton);
     RegisterMethod("Explode", &BombTimer::Explode);
+    RegisterMethod("FailDely", &BombTimer::FailDely);
 }
 
 void BombTimer::Awake() {
     if (!audioSource) audioSource = GetComponent<AudioSource>();
     if (AudioSource* source = audioSource.get()) source->clip = buttonClickSound;
+}
+
+// Hidden while the view moved to the wires (which ended that routine), the
+// move starts over when shown again.
+void BombTimer::OnEnable() {
+    if (movingToWires && !blown) StartCoroutine("WireCutMethod", WireCutMethod());
 }
 
 // The rewarded-ad way to the code is offered while the bomb waits for it.
@@ -116,11 +123,13 @@ Routine BombTimer::EnterFullCodeCor() {
 }
 
 Routine BombTimer::WireCutMethod() {
+    movingToWires = true;
     SetActive(dialPad, false);
     if (Animator* rig = wireCutCamera.get()) rig->SetBool("Move", true);
     SetActive(level.showCodeWithAdBton, false);
     co_await GetWaitDelay::GetWait(1.0f);
     // A blast in the meantime stops this routine, so the wires never open after it.
+    movingToWires = false;
     if (WireCutter* cutter = wireCutterCs.get()) cutter->SetEnabled(true);
     SetActive(wireCutter, true);
     SetActive(cutWirePanel, true);
@@ -148,13 +157,11 @@ void BombTimer::Explode() {
     SetActive(bankOriginal, false);
     if (bombBlastSound) AudioSource::PlayClipAtPoint(bombBlastSound, transform()->position());
     Log::Info("Bomb: exploded");
-    StartCoroutine("FailDely", FailDely());
+    movingToWires = false;
+    Invoke("FailDely", failDelay);
 }
 
-Routine BombTimer::FailDely() {
-    co_await GetWaitDelay::GetWait(failDelay);
-    ReportFail();
-}
+void BombTimer::FailDely() { ReportFail(); }
 
 void BombTimer::ReportFail() {
     if (failReported) return;

@@ -22,8 +22,10 @@ class WireCutter;
 // end of the countdown blows it up.
 //
 // The blast ends the bomb for good: it happens once, stops the countdown and
-// the swiping and any wire phase still starting, and the level fails once.
-// While the level is paused the countdown stands still.
+// the swiping and any wire phase still starting, and the level fails once
+// (a delayed call, so it comes even if the bomb is hidden meanwhile). While
+// the level is paused the countdown stands still. Hidden and shown again
+// while the view moves to the wires, the move starts over.
 class BombTimer : public Behaviour {
 public:
     // The last seconds' beeping starts below this.
@@ -60,6 +62,7 @@ public:
     BombTimer();
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
 
@@ -72,7 +75,8 @@ public:
 
     Routine EnterFullCodeCor();
     Routine WireCutMethod();
-    Routine FailDely();
+    // The level's failure, 3 s after the blast (a delayed call).
+    void FailDely();
 
     // "MM:SS:hh" for `seconds` left.
     static std::string FormatTime(float seconds);
@@ -85,6 +89,7 @@ private:
 
     bool blown = false;
     bool failReported = false;
+    bool movingToWires = false;  // the right code is in; the wires are not open yet
 };
 
 }  // namespace fc

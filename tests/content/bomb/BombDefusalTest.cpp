@@ -389,5 +389,40 @@ TEST_F(BombDefusalTest, ThePauseStopsTheCountdownAndTheSwipe) {
     EXPECT_EQ(completes, 1);
 }
 
+// Hidden and shown again, the bomb carries on where it was: the time left,
+// a move to the wires (started over), and a failure after a blast.
+TEST_F(BombDefusalTest, HiddenAndShownAgainItCarriesOn) {
+    auto show = [this](bool shown) {
+        rig.root->SetActive(shown);
+        rig.defuseScene->SetActive(shown);
+    };
+    Run(1.0f);
+    const float left = timer()->countdownTime;
+    show(false);
+    Run(5.0f);
+    show(true);
+    EXPECT_EQ(timer()->countdownTime, left);
+
+    Type("7220");
+    timer()->SubmitBton();
+    Run(0.5f);
+    show(false);
+    Run(2.0f);
+    show(true);
+    EXPECT_FALSE(cutter()->enabled());
+    Run(1.0f + dt);
+    EXPECT_TRUE(cutter()->enabled());
+    EXPECT_TRUE(Active(timer()->cutWirePanel));
+
+    Swipe(OnScreen(rig.wrongWire->position(), -60.0f), OnScreen(rig.wrongWire->position(), 60.0f));
+    ASSERT_TRUE(timer()->exploded());
+    show(false);
+    Run(4.0f);
+    EXPECT_EQ(fails, 1);
+    show(true);
+    Run(4.0f);
+    EXPECT_EQ(fails, 1);
+}
+
 }  // namespace
 }  // namespace fc::test
