@@ -977,7 +977,9 @@ bool PhysicsWorldImpl::HasListeners(const GameObject& go, ListenerCache& cache) 
     cache = ListenerCache{count, lastId, false};
     for (int i = 0; i < count && !cache.any; ++i) {
         const Component* c = go.GetComponentAt(i);
-        cache.any = dynamic_cast<const Behaviour*>(c) != nullptr && dynamic_cast<const Collider*>(c) == nullptr;
+        const auto* behaviour = dynamic_cast<const Behaviour*>(c);
+        cache.any = behaviour != nullptr && behaviour->receivesContactCallbacks() &&
+                    dynamic_cast<const Collider*>(c) == nullptr;
     }
     return cache.any;
 }

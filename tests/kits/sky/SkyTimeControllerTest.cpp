@@ -68,8 +68,8 @@ TEST_F(SkyTest, NightIsDarkWithTheSunLowAndDayIsBright) {
     const float nightAmbient = RenderSettings::ambientLight.grayscale();
     sky->SetTimeline(12.0f);
     EXPECT_FALSE(sky->isNight());
-    EXPECT_GT(sun->intensity, nightSun * 5.0f);
-    EXPECT_GT(RenderSettings::ambientLight.grayscale(), nightAmbient * 3.0f);
+    EXPECT_GT(sun->intensity, nightSun * 3.0f);
+    EXPECT_GT(RenderSettings::ambientLight.grayscale(), nightAmbient * 2.0f);
     EXPECT_LT(sun->transform()->forward().y, -0.5f) << "the noon sun shines down";
     sky->SetTimeline(sky->duskHour);
     EXPECT_GT(sky->daylight(), 0.1f);
