@@ -148,7 +148,9 @@ void BuildBombDrillScene(Scene& scene) {
     MenuWidgets ui(scene);
     RectTransform* note = ui.At("DrillIntel", canvas, {0.0f, 1.0f}, {24.0f, -24.0f}, {330.0f, 100.0f});
     ui.Paint(note->gameObject(), MenuArt::sand, MenuArt::Plate());
-    ui.Label("Text", note->gameObject(), std::string("INTEL: THE CODE IS ") + drillCode, 26, MenuArt::ink);
+    std::string intel = "INTEL: THE CODE IS ";
+    intel += drillCode;
+    ui.Label("Text", note->gameObject(), intel, 26, MenuArt::ink);
     GameObject* defused = ResultPanel(ui, canvas, "DrillCompletePanel", "BOMB DEFUSED", "The red wire it was. Well done.",
                                       MenuArt::gold);
     GameObject* failed = ResultPanel(ui, canvas, "DrillFailedPanel", "BOOM", "The bank is gone. Try again.", MenuArt::alert);
