@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/AllocationStats.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -387,6 +388,21 @@ TEST_F(BombDefusalTest, ThePauseStopsTheCountdownAndTheSwipe) {
     Swipe(OnScreen(red, -50.0f), OnScreen(red, 50.0f));
     Run(2.0f);
     EXPECT_EQ(completes, 1);
+}
+
+// The countdown's frames (the display rewritten every frame, the ticking)
+// allocate nothing, nor do the wire phase's.
+TEST_F(BombDefusalTest, NoAllocationPerFrameWhileItCountsDown) {
+    Run(1.0f);
+    AllocationStats::Enable();
+    std::uint64_t before = AllocationStats::allocations();
+    Run(1.0f);
+    EXPECT_EQ(AllocationStats::allocations() - before, 0u);
+    OpenWires();
+    Run(3.5f);
+    before = AllocationStats::allocations();
+    Run(1.0f);
+    EXPECT_EQ(AllocationStats::allocations() - before, 0u);
 }
 
 // Hidden and shown again, the bomb carries on where it was: the time left,
