@@ -1,6 +1,7 @@
 #include "app/GameHost.h"
 
 #include "app/EngineScriptHooks.h"
+#include "app/KitScriptVerbs.h"
 #include "app/ReplaySession.h"
 #include "app/ServiceScriptVerbs.h"
 #include "app/Script.h"
@@ -257,6 +258,7 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
         ScriptVerbKind::Action, [](const ScriptCommand& command) {
             return command.args.size() > 1 ? CheckAimSeconds(command.args[1].text) : std::string();
         });
+    RegisterKitScriptVerbs();
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {
         const std::string name = BoundedText(options.scriptPath, 200);
