@@ -35,9 +35,10 @@ protected:
     }
     // Records the battle level's script headless, with an unseeded run;
     // `seconds` cuts it short (the script then fails for stopping early).
-    void RecordBattle(const char* seconds = nullptr) {
-        std::vector<std::string> args{"--headless", "--data-dir", (dir / "recorded").string(), "--scene", "MainMenu",
-                                      "--script", (SourceDir() / "tests/scripts/battle_level1_complete.txt").string(),
+    void RecordBattle(const char* seconds = nullptr) { Record("MainMenu", "battle_level1_complete.txt", seconds); }
+    void Record(const char* scene, const char* script, const char* seconds = nullptr) {
+        std::vector<std::string> args{"--headless", "--data-dir", (dir / "recorded").string(), "--scene", scene,
+                                      "--script", (SourceDir() / "tests/scripts" / script).string(),  // an absolute `script` stays
                                       "--record", recording.string()};
         if (seconds) args.insert(args.end(), {"--max-seconds", seconds});
         const Finished run = RunFrontline(args, options);
@@ -78,6 +79,21 @@ TEST_F(ReplayProcessTest, TheStartOfABattleLevelReplaysInTheWindowToTheSameState
     const Finished replay = RunFrontline({"--data-dir", (dir / "window").string(), "--replay", recording.string()}, options);
     ExpectReplayMatches(replay, dir / "window", false);
     EXPECT_NE(replay.output.find("Scene 'Battle' loaded"), std::string::npos) << replay.output;
+}
+
+TEST_F(ReplayProcessTest, ADriveOfTheTestTrackReplaysHeadlessToTheSameStateAndSaves) {
+    // Hitch, the pedal, the autopilot on the input axes, on foot to the flag:
+    // a replay that lost any of it would end elsewhere, with another hash.
+    // Its closing `dump` goes: it would write into the working folder.
+    std::ifstream in(SourceDir() / "tests/scripts/testtrack_drive.txt");
+    std::ofstream script(dir / "drive.txt");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("dump ", 0) != 0) script << line << '\n';
+    script.close();
+    Record("TestTrack", (dir / "drive.txt").c_str());
+    const Finished replay =
+        RunFrontline({"--headless", "--data-dir", (dir / "played").string(), "--replay", recording.string()}, options);
+    ExpectReplayMatches(replay, dir / "played", false);
 }
 
 TEST_F(ReplayProcessTest, ABadFileIsOneLineAndExit2BeforeAnythingStarts) {
