@@ -2,6 +2,7 @@
 
 #include "engine/platform/Log.h"
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
