@@ -122,6 +122,9 @@ public:
     bool bodyHeld() const { return holdingBody; }
     const CircularBuffer<bool>* activeStateBuffer() const { return trackedActiveStates.get(); }
     const CircularBuffer<TransformValues>* transformBuffer() const { return trackedTransformValues.get(); }
+    const CircularBuffer<ParticleTrackedData>* particleBuffer(std::size_t index) const {
+        return index < trackedParticleTimes.size() ? trackedParticleTimes[index].get() : nullptr;
+    }
     // Bytes held by this object's ring buffers.
     std::size_t bufferBytes() const;
 
