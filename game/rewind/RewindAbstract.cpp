@@ -149,12 +149,16 @@ void RewindAbstract::TrackVelocity() {
 
 void RewindAbstract::RestoreVelocity(float seconds) {
     Rigidbody* rb = body.get();
-    VelocityValues values;
-    if (rb == nullptr || !trackedVelocities || !trackedVelocities->TryReadFromBuffer(seconds, values)) return;
-    if (holdingBody) {
-        velocityAtShownMoment = values;  // given back when the rewind ends
+    if (rb == nullptr || !trackedVelocities) return;
+    if (managerRewinding()) {
+        // Held kinematic meanwhile; the velocity of the moment finally shown
+        // is read when the rewind ends (it is then the newest record).
+        HoldBodyForRewind();
+        velocityTrackedForRelease = true;
         return;
     }
+    VelocityValues values;
+    if (!trackedVelocities->TryReadFromBuffer(seconds, values)) return;
     rb->SetVelocity(values.velocity);
     rb->SetAngularVelocity(values.angularVelocity);
 }
@@ -165,7 +169,7 @@ void RewindAbstract::HoldBodyForRewind() {
     holdingBody = true;
     bodyWasKinematic = rb->isKinematic();
     velocityBeforeHold = {rb->velocity(), rb->angularVelocity(), 0.0f};
-    velocityAtShownMoment.reset();
+    velocityTrackedForRelease = false;
     rb->SetIsKinematic(true);
 }
 
@@ -176,10 +180,10 @@ void RewindAbstract::ReleaseBody() {
     if (rb == nullptr) return;
     rb->SetIsKinematic(bodyWasKinematic);
     if (bodyWasKinematic) return;
-    const VelocityValues& v = velocityAtShownMoment ? *velocityAtShownMoment : velocityBeforeHold;
+    VelocityValues v = velocityBeforeHold;
+    if (velocityTrackedForRelease && trackedVelocities) trackedVelocities->TryReadLastValue(v);
     rb->SetVelocity(v.velocity);
     rb->SetAngularVelocity(v.angularVelocity);
-    velocityAtShownMoment.reset();
 }
 
 void RewindAbstract::OnRewindStopped() { ReleaseBody(); }

@@ -92,8 +92,9 @@ public:
     // Record the present state / show the state of `seconds` ago.
     virtual void Track() = 0;
     virtual void Rewind(float seconds) = 0;
-    // The manager, when a rewind that held this object ends: the body goes
-    // back under physics. Derived objects with more to hand back extend it.
+    // The manager, when a rewind ends (after every buffer has made the shown
+    // moment its newest record): a held body goes back under physics.
+    // Derived objects with more to hand back extend it.
     virtual void OnRewindStopped();
 
     // ---- building blocks for derived objects ----
@@ -174,7 +175,7 @@ private:
     bool holdingBody = false;
     bool bodyWasKinematic = false;
     VelocityValues velocityBeforeHold;
-    std::optional<VelocityValues> velocityAtShownMoment;
+    bool velocityTrackedForRelease = false;
     bool holdingAnimator = false;
     float animatorSpeedBeforeHold = 1.0f;
     bool holdingAudio = false;
