@@ -23,7 +23,7 @@ TEST(LogListenerTest, HearsEveryLineWhileItLivesAndNothingAfter) {
         Log::Debug("below the minimum level");
         Log::Warning("two\nlines");
     }
-    Log::Error("after");
+    Log::Warning("after");
     EXPECT_EQ(heard, (std::vector<std::string>{"Debug:below the minimum level", "Warning:two\\nlines"}));
 }
 
@@ -36,13 +36,13 @@ TEST(LogListenerTest, ALineWrittenByAListenerReachesTheLogButNoListener) {
     int otherCalls = 0;
     LogListener echo([&calls](LogLevel, std::string_view text) {
         ++calls;
-        if (text.find("missing") != std::string_view::npos) Log::Error("echo: missing again");
+        if (text.find("missing") != std::string_view::npos) Log::Warning("echo: missing again");
     });
     LogListener other([&otherCalls](LogLevel, std::string_view) { ++otherCalls; });
     Log::Warning("state missing");
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(otherCalls, 1);
-    EXPECT_EQ(capture.Count(LogLevel::Error, "echo: missing again"), 1u);
+    EXPECT_EQ(capture.Count(LogLevel::Warning, "echo: missing again"), 1u);
 }
 
 // Runs after the log's lock is released: a listener that takes a lock the

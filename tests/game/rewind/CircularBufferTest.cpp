@@ -125,6 +125,7 @@ TEST_F(CircularBufferTest, NoWritesWhileTrackingIsOff) {
 }
 
 TEST_F(CircularBufferTest, WithoutAManagerItSaysHowToSetItUpAndStaysUnusable) {
+    ExpectErrorLog("set it up in the start-up callback");
     CircularBuffer<int> buffer;
     EXPECT_FALSE(buffer.usable());
     buffer.WriteLastValue(3);

@@ -254,6 +254,7 @@ TEST_F(RewindControlsTest, TheSliderAtItsMinimumAfterFiveSeconds) {
 // While a rewind is paused the tracked objects stand still; dragging moves
 // the moment shown and neither starts nor stops a rewind.
 TEST_F(RewindControlsTest, DraggingWhileARewindIsPaused) {
+    ExpectErrorLog("ResumeRewind without a paused rewind");
     const std::vector<float> xs = Walk(300);
     bySlider->PauseRewind();
     Steps(5);

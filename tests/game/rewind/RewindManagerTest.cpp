@@ -63,6 +63,7 @@ TEST_F(RewindManagerTest, AProgressiveRewindShowsThePastAndRecordingGoesOnFromIt
 }
 
 TEST_F(RewindManagerTest, AStopWithoutARewindIsLoggedAndChangesNothing) {
+    ExpectErrorLog("Rewind must be started before you try to stop it");
     GenericRewind* walker = MakeTracked("Walker");
     RewindManager* manager = MakeManager();
     Seconds(5.0f);
@@ -79,6 +80,8 @@ TEST_F(RewindManagerTest, AStopWithoutARewindIsLoggedAndChangesNothing) {
 // Asked for 12 s after 5 s (a slider at its minimum): the check says so, the
 // oldest moment is shown, and the history ends at 0, never below it.
 TEST_F(RewindManagerTest, ARequestBeyondTheHistoryShowsItsOldestMoment) {
+    ExpectErrorLog("Not enough stored tracked value");
+    ExpectErrorLog("Parameter in StartRewindTimeBySeconds() must have positive value!!!");
     GenericRewind* walker = MakeTracked("Walker");
     RewindManager* manager = MakeManager();
     const std::vector<float> xs = Walk(walker, 250);
@@ -102,6 +105,8 @@ TEST_F(RewindManagerTest, ARequestBeyondTheHistoryShowsItsOldestMoment) {
 }
 
 TEST_F(RewindManagerTest, AnInstantRewindJumpsBackOrRefusesMoreThanTheHistory) {
+    ExpectErrorLog("Not enough stored tracked value");
+    ExpectErrorLog("Parameter in RewindTimeBySeconds() must have positive value!!!");
     GenericRewind* walker = MakeTracked("Walker");
     RewindManager* manager = MakeManager();
     const std::vector<float> xs = Walk(walker, 250);

@@ -204,6 +204,9 @@ TEST_F(RewindRestoreTest, AnObjectSwitchedOffThenIsSwitchedOffWhileTheRewindPass
 
 // Each missing part is one line per object and kind, not one per physics step.
 TEST_F(RewindRestoreTest, MissingPartsAreLoggedOncePerObjectAndKind) {
+    ExpectErrorLog("no rigid body found while velocity tracking runs");
+    ExpectErrorLog("no animator found while animator tracking runs");
+    ExpectErrorLog("no audio source found while audio tracking runs");
     for (const char* name : {"A", "B"}) {
         GenericRewind* tracked = MakeTracked(name);
         tracked->trackVelocity = true;
@@ -226,6 +229,7 @@ TEST_F(RewindRestoreTest, MissingPartsAreLoggedOncePerObjectAndKind) {
 // animator) is reported by the animator; one watcher for all tracked objects
 // turns that into one error naming the controller, and never hears itself.
 TEST_F(RewindRestoreTest, TheLogWatcherNamesTheControllerOfAnUnknownState) {
+    ExpectErrorLog("custom clip names cannot be used in an animator with transitions");
     GenericRewind* a = MakeAnimated("A");
     MakeAnimated("B");
     RewindManager* manager = MakeManager();

@@ -9,6 +9,7 @@
 #include "engine/platform/LogCapture.h"
 #include "game/rewind/GenericRewind.h"
 #include "game/rewind/RewindManager.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
