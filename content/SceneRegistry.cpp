@@ -5,6 +5,7 @@
 #include "content/menu/GameSceneStandIns.h"
 #include "content/menu/MainMenuScene.h"
 #include "content/splash/SplashScene.h"
+#include "content/testtrack/TestTrackScene.h"
 #include "engine/core/SceneManager.h"
 
 namespace fc {
@@ -20,6 +21,8 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("Demo", BuildDemoScene);
     // Every battle model and the soldier's states, to look at (--scene ModelGallery).
     SceneManager::RegisterScene("ModelGallery", BuildModelGalleryScene);
+    // The vehicle and on-foot test ground: the truck, its trailer, the soldier, the kits' HUDs.
+    SceneManager::RegisterScene("TestTrack", [](Scene& scene) { BuildTestTrackScene(scene); });
 }
 
 }  // namespace fc
