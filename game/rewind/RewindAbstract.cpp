@@ -72,6 +72,7 @@ void RewindAbstract::MainInit() {
     }
     if (audioSource) trackedAudioTimes = std::make_unique<CircularBuffer<AudioTrackedData>>();
     EnsureLogWatcher();
+    OnMainInit();
 }
 
 bool RewindAbstract::FirstComplaint(Missing kind) {
@@ -126,8 +127,10 @@ void RewindAbstract::RestoreTransform(float seconds) {
         if (managerRewinding()) HoldBodyForRewind();
         // Through the body: a teleport, so a held body does not sweep through
         // what stands between the present and the moment shown.
-        rb->SetPosition(values.position);
-        rb->SetRotation(values.rotation);
+        RigidbodyState state = rb->GetState();
+        state.position = values.position;
+        state.rotation = values.rotation;
+        rb->SetState(state);
     } else {
         transform()->SetPositionAndRotation(values.position, values.rotation);
     }
@@ -159,8 +162,11 @@ void RewindAbstract::RestoreVelocity(float seconds) {
     }
     VelocityValues values;
     if (!trackedVelocities->TryReadFromBuffer(seconds, values)) return;
-    rb->SetVelocity(values.velocity);
-    rb->SetAngularVelocity(values.angularVelocity);
+    RigidbodyState state = rb->GetState();
+    state.velocity = values.velocity;
+    state.angularVelocity = values.angularVelocity;
+    state.sleeping = false;
+    rb->SetState(state);
 }
 
 void RewindAbstract::HoldBodyForRewind() {
@@ -182,8 +188,12 @@ void RewindAbstract::ReleaseBody() {
     if (bodyWasKinematic) return;
     VelocityValues v = velocityBeforeHold;
     if (velocityTrackedForRelease && trackedVelocities) trackedVelocities->TryReadLastValue(v);
-    rb->SetVelocity(v.velocity);
-    rb->SetAngularVelocity(v.angularVelocity);
+    // As a restored state: what Bullet cached while the body was held is dropped.
+    RigidbodyState state = rb->GetState();
+    state.velocity = v.velocity;
+    state.angularVelocity = v.angularVelocity;
+    state.sleeping = false;
+    rb->SetState(state);
 }
 
 void RewindAbstract::OnRewindStopped() { ReleaseBody(); }

@@ -142,6 +142,8 @@ protected:
     };
     // True the first time this kind of part is found missing on this object.
     bool FirstComplaint(Missing kind);
+    // The end of MainInit, for derived objects with buffers of their own.
+    virtual void OnMainInit() {}
     // Holds the body kinematic while a rewind shows it (once per rewind).
     void HoldBodyForRewind();
     void ReleaseBody();

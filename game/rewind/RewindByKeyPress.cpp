@@ -25,7 +25,16 @@ void RewindByKeyPress::Stoprewind() {
     StartCoroutine("VehicleSettling", VehicleSettling());
 }
 
-void RewindByKeyPress::FixedUpdate() {
+void RewindByKeyPress::OnEnable() { StartCoroutine("AfterEachPhysicsStep", AfterEachPhysicsStep()); }
+
+Routine RewindByKeyPress::AfterEachPhysicsStep() {
+    for (;;) {
+        co_await WaitForFixedUpdate{};
+        PhysicsStep();
+    }
+}
+
+void RewindByKeyPress::PhysicsStep() {
     RewindManager* manager = RewindManager::Instance();
     if (manager == nullptr) return;
     if (rewind) {
@@ -57,6 +66,7 @@ void RewindByKeyPress::StopRewinding() {
 // the release never comes, so the rewind ends here, and a settling cut short
 // gives the vehicle its drag back.
 void RewindByKeyPress::OnDisable() {
+    StopCoroutine("AfterEachPhysicsStep");
     rewind = false;
     if (isRewinding) StopRewinding();
     StopCoroutine("VehicleSettling");

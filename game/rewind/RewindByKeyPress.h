@@ -39,12 +39,17 @@ public:
     void Startrewind();
     void Stoprewind();
 
-    void FixedUpdate() override;
+    void OnEnable() override;
     void OnDisable() override;
+    // Its work of one physics step (run after each step, as the manager's
+    // pass is: a rewind it stops ends exactly at the moment shown, whatever
+    // order the behaviours' FixedUpdates run in).
+    void PhysicsStep();
 
     bool settling() const { return settlingBody.get() != nullptr; }
 
 private:
+    Routine AfterEachPhysicsStep();
     void StopRewinding();
     Routine VehicleSettling();
     void EndSettling(bool zeroVelocity);

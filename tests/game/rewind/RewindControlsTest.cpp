@@ -110,7 +110,7 @@ TEST_F(RewindControlsTest, HoldingThreeSecondsWindsBackThreeSeconds) {
     EXPECT_TRUE(manager->IsBeingRewinded());
     EXPECT_NEAR(X(walker), xs[749 - 149], 1e-4f);  // 3 s is 149 records back
     button->Stoprewind();
-    Steps(1);  // stopped in this step's FixedUpdate, after the walker's
+    Steps(1);  // stopped after this step, which showed the moment
     EXPECT_FALSE(manager->IsBeingRewinded());
     EXPECT_NEAR(Available(), 9.02f, 1e-3f);  // 12 - 3, and the step since
     EXPECT_EQ(X(walker), xs[600]);
