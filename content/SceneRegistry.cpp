@@ -5,6 +5,7 @@
 #include "content/menu/GameSceneStandIns.h"
 #include "content/menu/MainMenuScene.h"
 #include "content/splash/SplashScene.h"
+#include "content/rewind/RewindTrackScene.h"
 #include "content/testtrack/TestTrackScene.h"
 #include "engine/core/SceneManager.h"
 
@@ -23,6 +24,8 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("ModelGallery", BuildModelGalleryScene);
     // The vehicle and on-foot test ground: the truck, its trailer, the soldier, the kits' HUDs.
     SceneManager::RegisterScene("TestTrack", [](Scene& scene) { BuildTestTrackScene(scene); });
+    // The same ground with time rewind in the driving HUD, wired as a level does.
+    SceneManager::RegisterScene("RewindTrack", BuildRewindTrackScene);
 }
 
 }  // namespace fc

@@ -45,9 +45,21 @@ void RewindManager::Awake() {
     instance = this;
     awake = true;
     for (RewindAbstract* tracked : GameObject::FindObjectsOfType<RewindAbstract>()) {
-        _rewindedObjects.emplace_back(tracked);
+        if (!IsLateAdded(tracked)) _rewindedObjects.emplace_back(tracked);
     }
     for (const Ref<RewindAbstract>& tracked : _rewindedObjects) tracked->MainInit();
+    // Added before the manager woke (a scene builder wiring it): their buffers
+    // could not be built until now.
+    for (const LateAdded& pair : _lateAddedRewindedObjects) {
+        if (RewindAbstract* object = pair.object.get()) object->MainInit();
+    }
+}
+
+bool RewindManager::IsLateAdded(const RewindAbstract* object) const {
+    for (const LateAdded& pair : _lateAddedRewindedObjects) {
+        if (pair.object == object) return true;
+    }
+    return false;
 }
 
 void RewindManager::OnEnable() {
@@ -222,11 +234,8 @@ void RewindManager::AddObjectForTracking(RewindAbstract* objectToRewind, OutOfBo
         return;
     }
     const auto same = [objectToRewind](const auto& entry) { return entry == objectToRewind; };
-    if (std::any_of(_rewindedObjects.begin(), _rewindedObjects.end(), same)) return;
-    for (const LateAdded& pair : _lateAddedRewindedObjects) {
-        if (pair.object == objectToRewind) return;
-    }
-    objectToRewind->MainInit();
+    if (std::any_of(_rewindedObjects.begin(), _rewindedObjects.end(), same) || IsLateAdded(objectToRewind)) return;
+    if (awake) objectToRewind->MainInit();
     _lateAddedRewindedObjects.push_back({objectToRewind, outOfBoundsBehaviour});
 }
 

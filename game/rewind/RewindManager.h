@@ -54,7 +54,8 @@ public:
     void RestartTracking();
     // Logs a request outside 0..HowManySecondsAvailableForRewind; true when in range.
     bool CheckReachingOutOfBounds(float seconds) const;
-    // Tracks an object made after start-up (pooled or spawned).
+    // Tracks an object made after start-up (pooled or spawned); one added
+    // before the manager wakes is initialised when it does.
     void AddObjectForTracking(RewindAbstract* objectToRewind, OutOfBoundsBehaviour outOfBoundsBehaviour);
 
     // ---- for tests and the benchmark ----
@@ -74,6 +75,7 @@ private:
     };
 
     Routine AfterEachPhysicsStep();
+    bool IsLateAdded(const RewindAbstract* object) const;
     void RewindPass();
     void TrackPass();
     void TrackLateAdded();
