@@ -2,6 +2,7 @@
 
 #include "app/EngineScriptHooks.h"
 #include "app/KitScriptVerbs.h"
+#include "app/TouchScriptVerbs.h"
 #include "app/ServiceScriptVerbs.h"
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
@@ -227,6 +228,7 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
     // Verbs of the layers above the engine, known before the script is checked.
     AddServiceScriptVerbs();
     RegisterKitScriptVerbs();
+    RegisterTouchScriptVerbs();
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {
         const std::string name = BoundedText(options.scriptPath, 200);

@@ -33,7 +33,7 @@ const Color plate{0.10f, 0.12f, 0.08f, 0.55f};
 const Color ink{0.95f, 0.93f, 0.85f, 1.0f};
 const Color amber{0.95f, 0.68f, 0.20f, 0.85f};
 // Old film: warm and faded, light enough to drive by.
-const Color sepia{0.62f, 0.47f, 0.26f, 0.30f};
+const Color sepia{0.62f, 0.47f, 0.26f, 0.38f};
 
 constexpr float sliderWidth = 330.0f;
 constexpr float sliderHeight = 40.0f;
@@ -118,7 +118,7 @@ AudioSource* MakeSound(Scene& scene, GameObject* hud) {
 }
 
 RewindByKeyPress* MakeButton(Scene& scene, GameObject* hud, AudioSource* sound, Rigidbody* vehicle) {
-    RectTransform* box = HudLayout::Box(scene, "RewindButton", hud, {0, 0}, {30, 230}, {120, 120});
+    RectTransform* box = HudLayout::Box(scene, "RewindButton", hud, {0, 0}, {30, 290}, {120, 120});
     HudLayout::Paint(box->gameObject(), plate, HudArt::Disc());
     HudLayout::Label(scene, "Label", box->gameObject(), "<<", 40, amber);
     RectTransform* caption = HudLayout::Box(scene, "Caption", box->gameObject(), {0.5f, 0}, {0, 14}, {110, 24});
@@ -141,7 +141,7 @@ RectTransform* Stretched(Scene& scene, std::string_view name, GameObject* parent
 RewindBySlider* MakeSlider(Scene& scene, GameObject* hud, AudioSource* sound, RewindSliderSpan*& span) {
     // The bar grows leftwards from its right end ("now") inside this area.
     RectTransform* area =
-        HudLayout::Box(scene, "RewindSliderArea", hud, {0, 0}, {170, 270}, {sliderWidth, sliderHeight});
+        HudLayout::Box(scene, "RewindSliderArea", hud, {0, 0}, {170, 330}, {sliderWidth, sliderHeight});
     RectTransform* rt = HudLayout::Box(scene, "RewindSlider", area->gameObject(), {1, 0.5f}, {0, 0},
                                        {sliderWidth, sliderHeight});
     GameObject* go = rt->gameObject();
@@ -155,7 +155,7 @@ RewindBySlider* MakeSlider(Scene& scene, GameObject* hud, AudioSource* sound, Re
     HudLayout::Paint(fill->gameObject(), amber)->raycastTarget = false;
     RectTransform* handle = Stretched(scene, "Handle", Stretched(scene, "Handle Slide Area", go)->gameObject());
     handle->SetAnchors({0, 0}, {0, 1});
-    handle->SetSizeDelta({26, 14});
+    handle->SetSizeDelta({sliderHeight, 0});  // round: as wide as the bar is high
     HudLayout::Paint(handle->gameObject(), ink, HudArt::Disc());
     slider->SetFillRect(fill);
     slider->SetHandleRect(handle);

@@ -36,11 +36,28 @@ void RewindBySlider::Start() {
     if (manager && manager->TrackingEnabled() && !isRewindPaused) SetNormalSpeed();
 }
 
+// Another control's rewind holds the span as this slider's own does, and when
+// it ends the span shows what is left.
+void RewindBySlider::Update() {
+    const RewindManager* manager = RewindManager::Instance();
+    const bool others = manager && manager->IsBeingRewinded() && !owningRewind;
+    if (others == othersRewinding) return;
+    othersRewinding = others;
+    if (others) {
+        SetAnimationSpeed(0.0f);
+        return;
+    }
+    if (isRewindPaused || !manager) return;
+    RestoreSliderAnimation();
+    if (manager->TrackingEnabled()) SetNormalSpeed();
+}
+
 // Shown again (the HUD comes back): the history went on growing while the
 // slider was hidden, so its span starts from what is recorded now.
 void RewindBySlider::OnEnable() {
     howManyFingersTouching = 0;
     owningRewind = false;
+    othersRewinding = false;
     if (slider) slider->SetValueWithoutNotify(0.0f);
     if (!FindAnimator()) return;
     RestoreSliderAnimation();
@@ -73,6 +90,8 @@ void RewindBySlider::SetAnimationSpeed(float speed) {
 void RewindBySlider::OnPointerDown(const PointerEventData&) {
     RewindManager* manager = RewindManager::Instance();
     if (++howManyFingersTouching != 1 || !manager || !slider) return;
+    // A finger is on it: the value is the finger's now, not the present's.
+    StopCoroutine("ValueToPresentAfterStep");
     if (slider->IsInteractable() && !isRewindPaused && !manager->IsBeingRewinded()) {
         manager->StartRewindTimeBySeconds(SecondsAt(slider->value()));
         owningRewind = true;

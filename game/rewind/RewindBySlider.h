@@ -21,7 +21,8 @@ class Slider;
 //
 // Sits on the slider's object (it takes the same pointer events); bind the
 // slider's onValueChanged to OnSliderUpdate. It never stops a rewind it did
-// not start, so it and the hold-to-rewind button exclude each other.
+// not start, so it and the hold-to-rewind button exclude each other; while
+// the button rewinds, the span is held too, and set to what is left after.
 class RewindBySlider : public Behaviour, public IPointerDownHandler, public IPointerUpHandler {
 public:
     static constexpr const char* resizeState = "AutoResizeAnim";
@@ -35,6 +36,7 @@ public:
     bool isRewindPaused = false;
 
     void Start() override;
+    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnPointerDown(const PointerEventData& eventData) override;
@@ -64,6 +66,7 @@ private:
     Routine ValueToPresentAfterStep();
 
     bool owningRewind = false;
+    bool othersRewinding = false;  // the hold button's rewind, seen last frame
 };
 
 }  // namespace fc

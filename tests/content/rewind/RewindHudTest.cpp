@@ -132,13 +132,13 @@ TEST_F(RewindHudTest, HoldingTheButtonPutsTheTruckAndAKnockedCrateBack) {
     ASSERT_GT(Vector3::Distance(CratePosition(1), crateBefore), 0.5f) << "the truck should have hit the crate";
     controller->inputs = {};
 
-    Touch(TouchPhase::Began, 90, 290);
+    Touch(TouchPhase::Began, 90, 350);
     Seconds(5.5f);
     EXPECT_TRUE(manager().IsBeingRewinded());
     EXPECT_TRUE(rig.tint->enabled());
     EXPECT_TRUE(rig.sound->isPlaying());
     Seconds(0.6f);
-    Touch(TouchPhase::Ended, 90, 290);
+    Touch(TouchPhase::Ended, 90, 350);
     Steps(1);
     EXPECT_FALSE(manager().IsBeingRewinded());
     EXPECT_FALSE(rig.tint->enabled());
@@ -154,15 +154,15 @@ TEST_F(RewindHudTest, HoldingTheButtonPutsTheTruckAndAKnockedCrateBack) {
 TEST_F(RewindHudTest, DraggingTheSliderBack) {
     truck->GetComponent<VehicleController>()->inputs.throttle = 1.0f;
     Seconds(9.0f);
-    Touch(TouchPhase::Began, SliderX(-0.01f), 290);
+    Touch(TouchPhase::Began, SliderX(-0.01f), 350);
     EXPECT_TRUE(manager().IsBeingRewinded());
-    for (float v = -0.01f; v >= -0.25f; v -= 0.04f) Touch(TouchPhase::Moved, SliderX(v), 290);
-    Touch(TouchPhase::Moved, SliderX(-0.25f), 290);
+    for (float v = -0.01f; v >= -0.25f; v -= 0.04f) Touch(TouchPhase::Moved, SliderX(v), 350);
+    Touch(TouchPhase::Moved, SliderX(-0.25f), 350);
     const float shown = manager().rewindSeconds();
     EXPECT_NEAR(shown, 3.0f, 0.25f);  // a quarter of the 12 s, give or take the handle's width
     const auto* tracked = truck->GetComponent<VehicleRewind>();
     EXPECT_EQ(truck->transform()->position(), tracked->transformBuffer()->ReadFromBuffer(shown).position);
-    Touch(TouchPhase::Ended, SliderX(-0.25f), 290);
+    Touch(TouchPhase::Ended, SliderX(-0.25f), 350);
     EXPECT_FALSE(manager().IsBeingRewinded());
     EXPECT_NEAR(manager().HowManySecondsAvailableForRewind(), 9.0f - shown, 0.05f);
     for (const LogLine& line : logs.Lines()) ADD_FAILURE() << line.text;
@@ -172,20 +172,20 @@ TEST_F(RewindHudTest, DraggingTheSliderBack) {
 // sound with it; back again, the button rewinds as before.
 TEST_F(RewindHudTest, TheHudHiddenMidRewindAndShownAgain) {
     Seconds(3.0f);
-    Touch(TouchPhase::Began, 90, 290);
+    Touch(TouchPhase::Began, 90, 350);
     Seconds(0.5f);
     ASSERT_TRUE(manager().IsBeingRewinded());
     hud->SetActive(false);
     EXPECT_FALSE(manager().IsBeingRewinded());
     EXPECT_FALSE(rig.sound->isPlaying());
-    InputSystem::InjectTouch(0, TouchPhase::Ended, 90, 290);
+    InputSystem::InjectTouch(0, TouchPhase::Ended, 90, 350);
     Seconds(1.0f);
     hud->SetActive(true);
     Steps(1);
-    Touch(TouchPhase::Began, 90, 290);
+    Touch(TouchPhase::Began, 90, 350);
     Seconds(0.5f);
     EXPECT_TRUE(manager().IsBeingRewinded());
-    Touch(TouchPhase::Ended, 90, 290);
+    Touch(TouchPhase::Ended, 90, 350);
     Steps(1);
     EXPECT_FALSE(manager().IsBeingRewinded());
     for (const LogLine& line : logs.Lines()) ADD_FAILURE() << line.text;

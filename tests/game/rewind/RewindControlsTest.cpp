@@ -251,6 +251,21 @@ TEST_F(RewindControlsTest, TheSliderAtItsMinimumAfterFiveSeconds) {
     ExpectNoProblems();
 }
 
+// The button's rewind holds the slider's span as well, and afterwards the span
+// shows the history that is left, not the time that went by.
+TEST_F(RewindControlsTest, TheSpanFollowsTheButtonsRewind) {
+    Seconds(6.0f);
+    button->Startrewind();
+    Seconds(3.0f);
+    EXPECT_EQ(animator->speed, 0.0f);
+    EXPECT_NEAR(Span(), 0.5f, 0.01f);
+    button->Stoprewind();
+    Steps(2);
+    EXPECT_NEAR(Span(), Available() / 12.0f, 0.01f);
+    EXPECT_NEAR(animator->speed, 1.0f / 12.0f, 1e-6f);
+    ExpectNoProblems();
+}
+
 // While a rewind is paused the tracked objects stand still; dragging moves
 // the moment shown and neither starts nor stops a rewind.
 TEST_F(RewindControlsTest, DraggingWhileARewindIsPaused) {
