@@ -64,7 +64,9 @@ TEST_F(CircularBufferTest, TheRecordSomeSecondsAgo) {
         EXPECT_LT(index, buffer.capacity());
         int found = -1;
         EXPECT_EQ(buffer.TryReadFromBuffer(c.seconds, found), c.exists);
-        if (c.exists) EXPECT_EQ(found, c.record);
+        if (c.exists) {
+            EXPECT_EQ(found, c.record);
+        }
     }
     ExpectNoProblems();
 }

@@ -209,11 +209,14 @@ TEST_F(RewindManagerTest, AStartUpObjectDestroyedLaterIsDropped) {
 }
 
 TEST_F(RewindManagerTest, ASecondManagerReplacesTheFirst) {
-    RewindManager* first = MakeManager();
+    const Ref<RewindManager> first = MakeManager();
+    const Ref<GameObject> firstObject = first->gameObject();
     RewindManager* second = MakeManager();
     EXPECT_EQ(RewindManager::Instance(), second);
     Steps(1);
-    EXPECT_EQ(first->gameObject()->GetComponent<RewindManager>(), nullptr);
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(firstObject);
+    EXPECT_EQ(firstObject->GetComponent<RewindManager>(), nullptr);
     EXPECT_EQ(RewindManager::Instance(), second);
 }
 
