@@ -249,7 +249,10 @@ std::uint32_t U32(const std::string& bytes, std::size_t at) {
 TEST(WavFile, WritesEveryLibraryClipAsPlayablePcm) {
     const char* keep = std::getenv("FC_AUDIO_WAV_DIR");
     const std::filesystem::path dir =
-        keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / "fc-audio-wav-test";
+        keep ? std::filesystem::path(keep)
+             // One folder per process: two test runs on one machine must not
+             // remove each other's files.
+             : std::filesystem::temp_directory_path() / ("fc-audio-wav-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     for (const std::string& name : AudioLibrary::Names()) {
         AudioClipPtr clip = AudioLibrary::Get(name);
