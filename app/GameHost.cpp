@@ -6,6 +6,7 @@
 #include "app/ServiceScriptVerbs.h"
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
+#include "app/TouchScriptVerbs.h"
 #include "content/battle/BattleScriptCommands.h"
 #include "content/SceneRegistry.h"
 #include "content/splash/SplashScene.h"
@@ -259,6 +260,7 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
             return command.args.size() > 1 ? CheckAimSeconds(command.args[1].text) : std::string();
         });
     RegisterKitScriptVerbs();
+    RegisterTouchScriptVerbs();
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {
         const std::string name = BoundedText(options.scriptPath, 200);
