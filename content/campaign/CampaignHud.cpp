@@ -1,6 +1,7 @@
 #include "content/campaign/CampaignBuild.h"
 
 #include "content/menu/MenuArt.h"
+#include "content/photo/PhotoMode.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -98,14 +99,19 @@ GameObject* ChaseRig(CampaignBuild& b) {
     return rig;
 }
 
+// The photo mode's rig and HUD (content/photo), switched on by the controller;
+// its TRUCK button goes back the way the toggle came.
 GameObject* PhotoRig(CampaignBuild& b) {
-    GameObject* rig = b.scene.CreateGameObject("FpsCamera");
-    rig->SetTag("MainCamera");
-    auto* camera = rig->AddComponent<Camera>();
-    camera->fieldOfView = 55.0f;
-    camera->nearClipPlane = 0.1f;
-    camera->farClipPlane = 900.0f;
-    rig->AddComponent<AudioListener>();
+    PhotoModeWiring wiring;
+    Ref<GameManager> target = b.gm;
+    wiring.toggleMode = [target] {
+        if (target) target->ToogleControllersFn();
+    };
+    wiring.active = false;
+    wiring.mainCamera = true;
+    wiring.audioListener = true;
+    const PhotoMode photo = BuildPhotoMode(b.scene, wiring);
+    GameObject* rig = photo.rig;
     // The photo camera's lamp, lit at night.
     GameObject* lamp = b.scene.CreateGameObject("FpsCameraLight", rig);
     lamp->transform()->SetLocalPosition({0, 0, 2});
@@ -114,12 +120,12 @@ GameObject* PhotoRig(CampaignBuild& b) {
     light->range = 25.0f;
     light->intensity = 1.3f;
     lamp->SetActive(false);
-    rig->SetActive(false);
     GameManager& gm = *b.gm;
     gm.fpsCamera = rig;
+    gm.fpsControllerUI = photo.hud;
     gm.fpsCameraLight = lamp;
-    gm.fpsCameraFollowTarget = rig->transform();
-    gm.hudNavigationSettings.fpsHnsCamera = camera;
+    gm.fpsCameraFollowTarget = photo.viewCamera ? photo.viewCamera->transform() : rig->transform();
+    gm.hudNavigationSettings.fpsHnsCamera = photo.viewCamera;
     gm.hudNavigationSettings.fpsHnsPlayer = rig->transform();
     return rig;
 }
@@ -178,30 +184,14 @@ GameObject* DrivingHud(CampaignBuild& b) {
     return root;
 }
 
-// The photo toggle stands apart from the HUD: photo mode hides the HUD and
-// must still offer the way back.
-void ModeToggle(CampaignBuild& b) {
-    GameObject* canvas = Canvas(b, "ModeCanvas", 12);
+// The photo toggle, on the driving HUD (the photo HUD has its own way back).
+void ModeToggle(CampaignBuild& b, GameObject* ui) {
+    GameObject* canvas = ui->transform()->Find("HudCanvas")->gameObject();
     Button* toggle = ButtonOn(b, "ChangeControllerButton", canvas, {1, 1}, {-20, -270}, {110, 60}, "PHOTO",
                               Style::Secondary, Call(b.gm, &GameManager::ToogleControllersFn), 20);
     toggle->gameObject()->AddComponent<CanvasGroup>();
     toggle->gameObject()->SetActive(false);  // the end of the intro shows it
     b.gm->changeControllerBton = toggle->gameObject();
-}
-
-void PhotoHud(CampaignBuild& b) {
-    GameObject* canvas = Canvas(b, "FpsControllerUI", 9);
-    for (int i = 0; i < 4; ++i) {
-        const Vector2 corner{i % 2 ? 1.0f : 0.0f, i / 2 ? 1.0f : 0.0f};
-        const Vector2 inset{i % 2 ? -60.0f : 60.0f, i / 2 ? -60.0f : 60.0f};
-        RectTransform* h = b.ui.At("Bracket" + std::to_string(i), canvas, corner, inset, {90, 8});
-        b.ui.Paint(h->gameObject(), Color(1, 1, 1, 0.8f))->raycastTarget = false;
-        RectTransform* v = b.ui.At("Bracket" + std::to_string(i) + "V", canvas, corner, inset, {8, 90});
-        b.ui.Paint(v->gameObject(), Color(1, 1, 1, 0.8f))->raycastTarget = false;
-    }
-    b.ui.LabelAt("PhotoTitle", canvas, {0.5f, 1}, {0, -30}, {400, 50}, "PHOTO MODE", 28, MenuArt::white);
-    canvas->SetActive(false);
-    b.gm->fpsControllerUI = canvas;
 }
 
 void Navigation(CampaignBuild& b) {
@@ -455,9 +445,8 @@ void BuildCampaignHud(CampaignBuild& b) {
     GameManager& gm = *b.gm;
     ChaseRig(b);
     PhotoRig(b);
-    DrivingHud(b);
-    ModeToggle(b);
-    PhotoHud(b);
+    GameObject* hud = DrivingHud(b);
+    ModeToggle(b, hud);
     Navigation(b);
     Panels(b);
     gm.bgm = Music(b, "DriveMusic", "music_drive");

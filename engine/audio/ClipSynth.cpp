@@ -634,6 +634,8 @@ AudioClipPtr ClipSynth::AirBrake(std::uint32_t seed) {
     // The valve's pop at the start.
     AddSweep(out, 0, 260.0f, 90.0f, 0.01f, 0.03f, 0.5f);
     return Finish("air_brake", std::move(out), 0.8f);
+}
+
 namespace {
 
 // A beep from `hz` gliding to `toHz`, with soft edges.
