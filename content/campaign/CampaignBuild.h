@@ -74,6 +74,7 @@ struct CampaignBuild {
     Player* player = nullptr;
     MiniMapRoads* roads = nullptr;
     GameObject* rainFall = nullptr;  // rides above the truck, on in a rain zone
+    GameObject* bank = nullptr;      // level 3's bank (the bomb stands in it)
     // The parking rings by level number, then [5]: level 4's last ring.
     std::vector<Ref<GameObject>> rings = std::vector<Ref<GameObject>>(6);
 

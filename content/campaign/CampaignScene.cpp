@@ -1,5 +1,6 @@
 #include "content/campaign/CampaignScene.h"
 
+#include "content/bomb/BombRig.h"
 #include "content/campaign/CampaignBuild.h"
 #include "content/menu/MenuArt.h"
 #include "engine/core/GameObject.h"
@@ -21,6 +22,7 @@
 #include "game/campaign/GameManager.h"
 #include "game/campaign/Player.h"
 #include "game/shell/LevelSelection.h"
+#include "kits/character/SoldierModel.h"
 #include "kits/hudnav/HudNavigationElement.h"
 #include "kits/joystick/HudLayout.h"
 #include "kits/minimap/MiniMapItem.h"
@@ -160,6 +162,50 @@ void BankTrail(CampaignBuild& b) {
     gm.lvl4FakeBombInvestigation = b.Group("FakeBombInvestigation", b.levelRoot);
 }
 
+// The bomb in the bank's hall (level 3), waiting for the bomb scene: its
+// countdown stands still while the level is paused.
+void Bomb(CampaignBuild& b) {
+    GameManager& gm = *b.gm;
+    GameObject* ruin = b.Group("BankExplode", b.levelRoot);
+    ruin->transform()->SetPosition(b.bank->transform()->position());
+    for (int i = 0; i < 9; ++i) {
+        const float x = static_cast<float>(i % 3 - 1) * 12.0f, z = static_cast<float>(i / 3 - 1) * 6.0f;
+        b.Solid("Rubble", ruin, PrimitiveType::Box, {x, 1.0f + static_cast<float>(i % 2), z}, {8.0f * i, 25.0f * i, 6.0f},
+                {7.0f, 2.0f + static_cast<float>(i % 3), 5.0f}, CampaignArt::concrete);
+    }
+    ruin->SetActive(false);
+    GameObject* friends = b.Group("BankFriends", b.levelRoot);
+    for (int i = 0; i < 2; ++i) {
+        SoldierDef def;
+        GameObject* mate = MakeSoldier(b.scene, def, friends, i == 0 ? "FriendA" : "FriendB");
+        mate->transform()->SetPosition(b.bank->transform()->position() + Vector3(i == 0 ? -6.0f : 6.0f, 0, -14.0f));
+    }
+    friends->SetActive(false);
+    GameObject* ending = b.Group("BankEnding", b.levelRoot);
+    ending->SetActive(false);
+    BombWiring wiring;
+    wiring.bombParent = b.bank;
+    wiring.position = b.bank->transform()->position() + Vector3(0, 0, 2.0f);
+    wiring.bankOriginal = b.bank;
+    wiring.bankExplode = ruin;
+    wiring.friends = friends;
+    wiring.endingFolder = ending;
+    Ref<GameManager> target = b.gm;
+    wiring.level.completeFn = [target] {
+        if (target) target->CompleteFn();
+    };
+    wiring.level.failFn = [target] {
+        if (target) target->FailFn();
+    };
+    wiring.level.isPaused = [target] { return target && target->isPause; };
+    wiring.level.showCodeWithAdBton = gm.showCodeWithAdBton;
+    const BombRig rig = BuildBombRig(b.scene, wiring);
+    // The bomb scene begins with the story: until then the rig waits switched off.
+    for (GameObject* part : {rig.root, rig.defuseScene, rig.bomb}) {
+        if (part) part->SetActive(false);
+    }
+}
+
 void Wire(CampaignBuild& b) {
     GameManager& gm = *b.gm;
     gm.levels.assign(CampaignRules::levelCount, nullptr);
@@ -188,6 +234,7 @@ void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level) {
     BuildCampaignHud(b);
     Cutscenes(b);
     if (b.level == 3) BankTrail(b);
+    if (b.level == 3 && b.bank) Bomb(b);
     Wire(b);
 }
 

@@ -411,6 +411,7 @@ void Bank(CampaignBuild& b, const SceneryItem& item, GameObject* parent) {
     meeting->SetActive(false);
     b.gm->bankLightFolder = bankLights;
     b.gm->meetingRoomLights = meeting;
+    b.bank = bank;
 }
 
 // Explosive drums in pairs: each sets off its neighbour.

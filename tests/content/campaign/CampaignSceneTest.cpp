@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScreenSubsystems.h"
 #include "engine/ui/UiQuery.h"
+#include "game/bomb/BombTimer.h"
 #include "game/campaign/AnimationsHandler.h"
 #include "game/campaign/CampaignRules.h"
 #include "game/campaign/GameManager.h"
@@ -239,6 +240,28 @@ TEST_F(CampaignScene, AHeldTruckHoldsOnTheClimbOfLevelFour) {
     Seconds(10.0f);
     EXPECT_LT(Vector3::Distance(from, gm->currentPlayer->transform()->position()), 0.1f);
     EXPECT_FALSE(gm->levelDecided()) << "still on the road";
+}
+
+// The bomb of the bank waits switched off; once its scene begins, the pause stops its countdown.
+TEST_F(CampaignScene, TheBanksBombCountsDownOnlyWhileTheLevelIsNotPaused) {
+    Load(3, 2);
+    Seconds(0.3f);
+    Drive();
+    GameObject* rig = GameObject::Find("BombDefusal");
+    EXPECT_EQ(rig, nullptr) << "not before its scene";
+    rig = GameObject::FindObjectOfType<BombTimer>(true)->gameObject();
+    ASSERT_NE(rig, nullptr);
+    rig->SetActive(true);
+    auto* timer = rig->GetComponent<BombTimer>();
+    Seconds(2.0f);
+    const float running = timer->countdownTime;
+    EXPECT_LT(running, 29.0f);
+    gm->PauseFn();
+    Seconds(3.0f);
+    EXPECT_FLOAT_EQ(timer->countdownTime, running);
+    gm->ResumeFn();
+    Seconds(1.0f);
+    EXPECT_LT(timer->countdownTime, running - 0.9f);
 }
 
 TEST_F(CampaignScene, ALevelFileThatCannotBeReadLeavesTheWayBackToTheMenu) {
