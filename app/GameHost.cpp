@@ -32,9 +32,6 @@
 namespace fc {
 namespace {
 
-// Frames after start-up before allocation counting begins: scene building and
-// first-use caches allocate by design.
-constexpr long long warmUpFrames = 120;
 // A window frame longer than this (a stall, a dragged window) counts as this.
 constexpr float maxWindowFrameSeconds = 0.1f;
 
@@ -153,38 +150,17 @@ int GameHost::RunFrames(Engine& engine, ScriptDriver* driver, bool windowed) {
         float dt = fixedDt;
         if (windowed) dt = std::min(std::chrono::duration<float>(start - last).count(), maxWindowFrameSeconds);
         last = start;
-        const auto allocsBefore = AllocationStats::allocations();
+        stats.FrameBegin();
         engine.Frame(dt);
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        ++frames;
-        frameMillisTotal += ms;
-        frameMillisMax = std::max(frameMillisMax, ms);
-        if (frames > warmUpFrames) {
-            steadyAllocations += AllocationStats::allocations() - allocsBefore;
-            ++steadyFrames;
-        }
+        stats.FrameEnd();
         if (driver) driver->AfterFrame();
     }
     if (driver) {
         if (!scriptDone) out << "script stopped before its end (game quit or --max-seconds)\n";
         driver->PrintSummary();
     }
-    if (options.stats) PrintStats();
+    if (options.stats) stats.Print(out);
     return driver ? driver->ExitCode() : 0;
-}
-
-void GameHost::PrintStats() const {
-    out << "frames: " << frames << "\n";
-    if (frames > 0) {
-        out << "frame time: mean " << frameMillisTotal / static_cast<double>(frames) << " ms, max " << frameMillisMax
-            << " ms\n";
-    }
-    if (steadyFrames > 0) {
-        out << "heap allocations per frame after " << warmUpFrames << " frames: "
-            << static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) << "\n";
-    } else {
-        out << "heap allocations per frame: not measured (run longer than " << warmUpFrames << " frames)\n";
-    }
 }
 
 }  // namespace fc

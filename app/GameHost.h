@@ -1,5 +1,6 @@
 #pragma once
 #include "app/CommandLine.h"
+#include "app/FrameStats.h"
 
 #include <iosfwd>
 #include <memory>
@@ -25,16 +26,11 @@ private:
     bool StartScene();
     std::unique_ptr<ScriptDriver> LoadScript(int& exitCode);
     int RunFrames(Engine& engine, ScriptDriver* driver, bool windowed);
-    void PrintStats() const;
 
     const LaunchOptions& options;
     std::ostream& out;
     std::ostream& err;
-    double frameMillisTotal = 0;
-    double frameMillisMax = 0;
-    long long frames = 0;
-    unsigned long long steadyAllocations = 0;
-    long long steadyFrames = 0;
+    FrameStats stats;
 };
 
 }  // namespace fc
