@@ -31,6 +31,7 @@ struct SpatialGains {
 // and time read the same headless as on a sound card.
 class AudioSystem final : public EngineSubsystem {
 public:
+    FramePhase profilePhase() const override { return FramePhase::Audio; }
     // More than this many voices at once steals the oldest one-shot.
     static constexpr int maxVoices = 64;
     // Set by the window runner before the engine starts; headless runs and

@@ -55,18 +55,39 @@ void Engine::Frame(float unscaledDeltaTime) {
         unscaledDeltaTime = 0.0f;
     }
     ++frameDepth;
+    if (frameProfile) frameProfile->Reset();
     BeginFrame(unscaledDeltaTime);
     RunFixedSteps();
-    RunPendingStarts();
-    RunUpdates();
-    routineScheduler.ResumeUpdate();
-    invokeScheduler.Run(scaledTime);
-    ForEachSubsystem([](EngineSubsystem& s) { s.OnAfterUpdate(Time::deltaTime); });
-    RunLateUpdates();
-    ForEachSubsystem([](EngineSubsystem& s) { s.OnRender(); });
-    routineScheduler.ResumeEndOfFrame();
-    EndFrame();
+    {
+        ProfileScope phase(frameProfile, FramePhase::Update);
+        RunPendingStarts();
+        RunUpdates();
+    }
+    {
+        ProfileScope phase(frameProfile, FramePhase::Routines);
+        routineScheduler.ResumeUpdate();
+        invokeScheduler.Run(scaledTime);
+    }
+    ForEachSubsystemProfiled([](EngineSubsystem& s) { s.OnAfterUpdate(Time::deltaTime); });
+    {
+        ProfileScope phase(frameProfile, FramePhase::LateUpdate);
+        RunLateUpdates();
+    }
+    ForEachSubsystemProfiled([](EngineSubsystem& s) { s.OnRender(); });
+    {
+        ProfileScope phase(frameProfile, FramePhase::EndOfFrame);
+        routineScheduler.ResumeEndOfFrame();
+        EndFrame();
+    }
     --frameDepth;
+}
+
+template <typename F>
+void Engine::ForEachSubsystemProfiled(F&& fn) {
+    ForEachSubsystem([&](EngineSubsystem& s) {
+        ProfileScope phase(frameProfile, s.profilePhase());
+        fn(s);
+    });
 }
 
 void Engine::RunFor(float seconds, float dt) {
@@ -94,6 +115,7 @@ void Engine::BeginFrame(float dt) {
     Time::realtimeSinceStartup = Time::unscaledTime;  // the caller's clock is the real one
     routineScheduler.SetClock(scaledTime, unscaledTime);
 
+    ProfileScope phase(frameProfile, FramePhase::Input);
     ForEachSubsystem([](EngineSubsystem& s) { s.OnFrameBegin(); });
     MainThreadQueue::Drain();
 }
@@ -102,6 +124,7 @@ void Engine::RunFixedSteps() {
     const float step = Time::fixedDeltaTime;
     const float frameDelta = Time::deltaTime;
     while (fixedTime + step <= scaledTime + timeTolerance) {
+        ProfileScope fixedPhase(frameProfile, FramePhase::FixedUpdate);
         RunPendingStarts();
         fixedTime += step;
         Time::fixedTime = static_cast<float>(fixedTime);
@@ -118,7 +141,10 @@ void Engine::RunFixedSteps() {
         }
         --liveIterationDepth;
         CompactLive();
-        ForEachSubsystem([step](EngineSubsystem& s) { s.OnPhysicsStep(step); });
+        {
+            ProfileScope physicsPhase(frameProfile, FramePhase::PhysicsStep);
+            ForEachSubsystem([step](EngineSubsystem& s) { s.OnPhysicsStep(step); });
+        }
         routineScheduler.ResumeFixedStep();
 
         Time::inFixedTimeStep = false;
@@ -166,6 +192,7 @@ void Engine::RunLateUpdates() {
 
 void Engine::EndFrame() {
     ProcessDestroys();
+    ProfileScope phase(frameProfile, scenes.hasPendingLoad() ? FramePhase::SceneLoad : FramePhase::EndOfFrame);
     scenes.ProcessEndOfFrame();
     CompactObjects();
 }

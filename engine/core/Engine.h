@@ -2,6 +2,7 @@
 
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/EngineSubsystem.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/InvokeScheduler.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
@@ -60,6 +61,11 @@ public:
     double unscaledNow() const { return unscaledTime; }
     bool isShuttingDown() const { return shuttingDown; }
 
+    // Diagnostics: when set, each Frame fills it with the time of its phases
+    // (the caller owns it; null stops profiling).
+    void SetFrameProfile(FrameProfile* profile) { frameProfile = profile; }
+    FrameProfile* frameProfileInUse() const { return frameProfile; }
+
     // ---- subsystems ----
     // Adds T (constructed with args). Refused (null, logged) while shutting down.
     template <typename T, typename... Args>
@@ -90,6 +96,8 @@ private:
 
     EngineSubsystem* InsertSubsystem(std::unique_ptr<EngineSubsystem> subsystem);
     template <typename F> void ForEachSubsystem(F&& fn);
+    // The same, each subsystem's call timed under its profilePhase().
+    template <typename F> void ForEachSubsystemProfiled(F&& fn);
 
     // Object registry.
     GameObject* Register(std::unique_ptr<GameObject> go);
@@ -146,6 +154,7 @@ private:
     double unscaledTime = 0.0;
     double fixedTime = 0.0;
     int frameDepth = 0;
+    FrameProfile* frameProfile = nullptr;
     bool shuttingDown = false;
     int batchDepth = 0;
     std::vector<Ref<Component>> batchComponents;

@@ -80,7 +80,11 @@ void RenderSystem::OnRender() {
     RenderCameras(nullptr);
     activeBackend->DrawSprites(sprites, nullptr, Screen::width(), Screen::height());
     activeBackend->EndFrame();
-    if (attachedWindow) attachedWindow->Present();
+    if (attachedWindow) {
+        Engine* engine = Engine::Current();
+        ProfileScope phase(engine ? engine->frameProfileInUse() : nullptr, FramePhase::Present);
+        attachedWindow->Present();
+    }
 }
 
 void RenderSystem::OnShutdown() {

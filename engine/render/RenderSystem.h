@@ -32,6 +32,7 @@ public:
 
     // Late in each hook: after the UI and game subsystems.
     int order() const override { return 1000; }
+    FramePhase profilePhase() const override { return FramePhase::Render; }
     void OnFrameBegin() override;
     void OnRender() override;
     void OnShutdown() override;

@@ -23,6 +23,7 @@ public:
     static constexpr int executionOrder = 900;
 
     int order() const override { return executionOrder; }
+    FramePhase profilePhase() const override { return FramePhase::Ui; }
     void OnRender() override;
     void OnShutdown() override;
 
