@@ -14,6 +14,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SqlitePrefsStore.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/ui/ScreenSubsystems.h"
 #include "services/ads/AdsConfig.h"
@@ -75,6 +76,7 @@ bool GameHost::StartScene() {
 }
 
 int GameHost::Run() {
+    stats.HostStarted();
     if (!options.headless && !Window::DisplayAvailable()) {
         err << "frontline: no display to open the game window on; run with --headless to play without one\n";
         return 2;
@@ -100,8 +102,17 @@ int GameHost::Run() {
     int result = 0;
     {
         Engine engine;
-        InstallScreenSubsystems(engine, window.get());
+        RenderSystem* render = InstallScreenSubsystems(engine, window.get());
+        if (options.stats) {
+            stats.Attach(engine);
+            if (render) stats.SetRendererDescription(render->description());
+        }
         if (!StartScene()) return 2;
+        // Built before the first frame, so the first frame presented shows it.
+        const auto buildStart = std::chrono::steady_clock::now();
+        engine.LoadPendingSceneNow();
+        stats.StartSceneBuilt(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - buildStart).count());
         result = RunFrames(engine, driver.get(), window != nullptr);
     }
     PlayerPrefs::Save();

@@ -99,6 +99,15 @@ void Engine::RunFor(float seconds, float dt) {
     for (int i = 0; i < frames; ++i) Frame(dt);
 }
 
+void Engine::LoadPendingSceneNow() {
+    if (frameDepth > 0) {
+        Log::Error("Engine::LoadPendingSceneNow called inside a frame; the load stays at the end of the frame");
+        return;
+    }
+    if (!scenes.hasPendingLoad() || scenes.pendingLoad.operation) return;
+    scenes.ProcessEndOfFrame();
+}
+
 void Engine::BeginFrame(float dt) {
     if (!(Time::fixedDeltaTime > 0.0f) || !std::isfinite(Time::fixedDeltaTime)) {
         Log::Warning("Time::fixedDeltaTime must be > 0; reset to 0.02");

@@ -51,6 +51,10 @@ public:
     void Frame(float unscaledDeltaTime);
     // Frames of `dt` until `seconds` of unscaled time have passed (tests, scripts).
     void RunFor(float seconds, float dt);
+    // Between frames: performs a requested scene load (not an async one) now
+    // instead of at the end of the next frame, so that first frame already
+    // shows the scene (start-up). Inside a frame it is refused (logged).
+    void LoadPendingSceneNow();
 
     SceneManager& sceneManager() { return scenes; }
     CoroutineScheduler& coroutines() { return routineScheduler; }

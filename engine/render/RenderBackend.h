@@ -4,6 +4,8 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/RenderView.h"
 
+#include <string>
+
 namespace fc {
 
 class RenderTexture;
@@ -19,6 +21,8 @@ public:
 
     virtual const char* name() const = 0;
     virtual bool isNull() const { return false; }
+    // One line for diagnostics: the backend, and for GL the driver and the tier chosen for it.
+    virtual std::string description() const { return name(); }
 
     // Screen size in pixels; resets the stats.
     virtual void BeginFrame(int screenWidth, int screenHeight) = 0;

@@ -41,6 +41,7 @@ public:
     static RenderSystem* Current();
 
     RenderBackend& backend() { return *activeBackend; }
+    std::string description() const { return activeBackend->description(); }
     void SetBackend(std::unique_ptr<RenderBackend> backend);
 
     // The window pumps its events at OnFrameBegin and presents after OnRender.
