@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -28,6 +29,7 @@ AudioSystem::AudioSystem() {
     voices.reserve(maxVoices);
     listeners.reserve(4);
     temporaries.reserve(maxVoices);
+    waitingForClip.reserve(8);
     if (useDevice) output = SdlAudioBackend::Open(audioMixer);
     if (!output) output = std::make_unique<NullAudioBackend>();
 }
@@ -148,6 +150,23 @@ void AudioSystem::Refresh(const AudioSource& source) {
     }
 }
 
+void AudioSystem::WaitForClip(AudioSource& source) {
+    if (std::find(waitingForClip.begin(), waitingForClip.end(), &source) == waitingForClip.end())
+        waitingForClip.push_back(&source);
+}
+
+void AudioSystem::StopWaitingForClip(const AudioSource& source) { std::erase(waitingForClip, &source); }
+
+void AudioSystem::DeliverLoadedClips() {
+    for (std::size_t i = waitingForClip.size(); i-- > 0;) {
+        AudioSource* source = waitingForClip[i];
+        AudioClipPtr clip = AudioLibrary::TryGet(source->pendingClip);
+        if (!clip) continue;
+        waitingForClip.erase(waitingForClip.begin() + static_cast<std::ptrdiff_t>(i));
+        source->ClipArrived(std::move(clip));  // may start a voice
+    }
+}
+
 void AudioSystem::AddListener(AudioListener* listener) {
     RemoveListener(listener);
     listeners.push_back(listener);
@@ -169,6 +188,7 @@ void AudioSystem::DestroySilentTemporaries() {
 }
 
 void AudioSystem::OnAfterUpdate(float) {
+    if (!waitingForClip.empty()) DeliverLoadedClips();
     if (const AudioListener* ear = listener()) {
         earPosition = ear->transform()->position();
         earRight = ear->transform()->right();
@@ -205,6 +225,9 @@ void AudioSystem::OnAfterUpdate(float) {
 }
 
 void AudioSystem::OnShutdown() {
+    // No background synthesis outlives the game.
+    AudioLibrary::StopBackgroundBuilds();
+    waitingForClip.clear();
     voices.clear();
     temporaries.clear();
     audioMixer.StopAll();

@@ -81,6 +81,10 @@ private:
     void SetTime(const AudioSource& source, float seconds);
     // Pushes the source's current fields to its voices now (pause, unpause).
     void Refresh(const AudioSource& source);
+    // The source's LoadClip clip is looked for each frame until it arrives.
+    void WaitForClip(AudioSource& source);
+    void StopWaitingForClip(const AudioSource& source);
+    void DeliverLoadedClips();
 
     // For AudioListener.
     void AddListener(AudioListener* listener);
@@ -96,6 +100,7 @@ private:
     std::vector<Voice> voices;              // capacity maxVoices, never more
     std::vector<AudioListener*> listeners;  // enabled ones, the last hears
     std::vector<Ref<AudioSource>> temporaries;  // PlayClipAtPoint objects still sounding
+    std::vector<AudioSource*> waitingForClip;   // enabled sources with a LoadClip clip on its way
     Vector3 earPosition;
     Vector3 earRight = Vector3::right;
     std::uint64_t nextOrder = 0;
