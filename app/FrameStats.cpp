@@ -172,7 +172,8 @@ void FrameStats::PrintFigures(std::ostream& out) const {
     } else {
         out << "steady frames: none (run longer than " << warmUpFrames << " frames after the last scene load)\n";
     }
-    out << "heap allocations on other threads (workers, audio): " << otherAllocations << " in the whole run\n";
+    out << "heap allocations on other threads (workers, audio): " << otherAllocations << " during frames, "
+        << AllocationStats::otherThreadAllocations() << " since counting began\n";
     PrintSceneChanges(out);
     PrintProfile(out);
 }
