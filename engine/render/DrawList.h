@@ -3,12 +3,12 @@
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/Material.h"
 
 #include <vector>
 
 namespace fc {
 
-class Material;
 class Mesh;
 class Texture2D;
 
@@ -44,10 +44,11 @@ struct BillboardRun {
     int count = 0;
 };
 
-// Consecutive items that the GL backend draws as one instanced call.
+// Consecutive items that the GL backend draws as one instanced call: the
+// same mesh and a material of the same batch state (colours go per instance).
 inline bool SameInstanceRun(const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && a.material == b.material && a.subMesh == b.subMesh &&
-           a.receiveShadows == b.receiveShadows;
+    return a.mesh == b.mesh && a.subMesh == b.subMesh && a.receiveShadows == b.receiveShadows &&
+           (a.material == b.material || a.material->SharesBatchState(*b.material));
 }
 inline bool SameInstanceRun(const ShadowCaster& a, const ShadowCaster& b) {
     return a.mesh == b.mesh && a.subMesh == b.subMesh;

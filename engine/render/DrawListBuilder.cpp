@@ -110,9 +110,37 @@ void DrawListBuilder::SetUpShadows(const Camera& camera, RenderView& view) {
     view.shadowBias = sun->shadowBias;
     view.shadowDepthRange = backReach + radius - 0.1f;
     view.shadowTexelSize = texel;
+    view.shadowReach = reach;
+    view.shadowSweep = backReach + radius;
 }
 
 namespace {
+
+// The part of the view that shows shadows: the view volume cut at the shadow
+// reach. A caster matters only if the shadow it throws (its bounding sphere
+// swept away from the sun) can reach that part.
+class ShadowReceivers {
+public:
+    ShadowReceivers(const Camera& camera, const RenderView& view) : enabled(view.shadowsEnabled) {
+        if (!enabled) return;
+        const Matrix4x4 cut = Matrix4x4::Perspective(Mathf::Clamp(camera.fieldOfView, 0.01f, 179.0f), camera.aspect(),
+                                                     camera.nearClipPlane,
+                                                     Mathf::Max(view.shadowReach, camera.nearClipPlane + 0.01f));
+        slice = Frustum(cut * view.view);
+        sweep = view.toSun * -view.shadowSweep;
+    }
+
+    bool MayShadow(const Bounds& box) const {
+        if (!enabled) return true;
+        return slice.IntersectsSwept(box.center, box.extents.magnitude(), sweep);
+    }
+
+private:
+    bool enabled;
+    Frustum slice;
+    Vector3 sweep;
+};
+
 // Below this fraction of half the view height a round primitive is drawn with
 // its low-detail twin: about 3 % of the screen, where the facets cannot show.
 constexpr float lowDetailScreenFraction = 0.05f;
@@ -127,6 +155,7 @@ const Mesh* DetailFor(const Mesh* mesh, const Bounds& box, float distance, float
 void DrawListBuilder::GatherRenderers(const Camera& camera, const RenderView& view, int frame, DrawList& list) {
     const Frustum frustum(view.viewProjection);
     const Frustum shadowVolume(view.shadowViewProjection);
+    const ShadowReceivers receivers(camera, view);
     // Half the view height one metre away (orthographic: the fixed half height, at any distance).
     const float halfViewAt1m =
         camera.orthographic ? 0.0f : Mathf::Tan(Mathf::Clamp(camera.fieldOfView, 0.01f, 179.0f) * 0.5f * Mathf::Deg2Rad);
@@ -142,9 +171,12 @@ void DrawListBuilder::GatherRenderers(const Camera& camera, const RenderView& vi
         const int subMeshes = Mathf::Max(1, mesh->subMeshCount());
         const float distance = (box.center - view.cameraPosition).magnitude();
         const Mesh* drawn = camera.orthographic ? mesh : DetailFor(mesh, box, distance, halfViewAt1m);
-        if (view.shadowsEnabled && renderer->castShadows && shadowVolume.Intersects(box)) {
+        if (view.shadowsEnabled && renderer->castShadows && shadowVolume.Intersects(box) &&
+            receivers.MayShadow(box)) {
+            // A shadow's outline hides the facets: the coarse twin is enough.
+            const Mesh* low = PrimitiveMesh::LowDetailFor(mesh);
             for (int s = 0; s < subMeshes; ++s)
-                if (!renderer->MaterialFor(s).isTransparent()) list.shadowCasters.push_back({drawn, world, s});
+                if (!renderer->MaterialFor(s).isTransparent()) list.shadowCasters.push_back({low ? low : mesh, world, s});
         }
         if (!frustum.Intersects(box)) {
             ++list.culledRenderers;
@@ -190,14 +222,33 @@ void DrawListBuilder::GatherParticles(const Camera& camera, const RenderView& vi
     BillboardCollector::Gather(camera, view, list);
 }
 
+namespace {
+// Orders what decides an instanced run (see SameInstanceRun): queue, shader,
+// textures and their placement, mesh, shadow receiving. 0 when a and b can
+// share one run.
+int CompareBatch(const DrawItem& a, const DrawItem& b) {
+    const Material& ma = *a.material;
+    const Material& mb = *b.material;
+    auto order = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    if (int c = order(ma.effectiveRenderQueue(), mb.effectiveRenderQueue())) return c;
+    if (int c = order(ma.shader, mb.shader)) return c;
+    if (int c = order(ma.mainTexture.get(), mb.mainTexture.get())) return c;
+    if (int c = order(ma.emissionMap.get(), mb.emissionMap.get())) return c;
+    if (int c = order(a.mesh, b.mesh)) return c;
+    if (int c = order(a.subMesh, b.subMesh)) return c;
+    if (int c = order(a.receiveShadows, b.receiveShadows)) return c;
+    if (ma.SharesBatchState(mb)) return 0;
+    // Same textures, other placement: apart, in a fixed order.
+    return order(ma.id(), mb.id());
+}
+}  // namespace
+
 void DrawListBuilder::Sort(DrawList& list) {
+    // Within a run, near to far: a software rasteriser skips shading hidden pixels.
     std::sort(list.opaque.begin(), list.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        const int qa = a.material->effectiveRenderQueue(), qb = b.material->effectiveRenderQueue();
-        if (qa != qb) return qa < qb;
-        if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
-        if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.receiveShadows < b.receiveShadows;
+        if (const int c = CompareBatch(a, b)) return c < 0;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.material->id() < b.material->id();
     });
     // Same-mesh casters side by side: the GL backend draws each run at once.
     std::sort(list.shadowCasters.begin(), list.shadowCasters.end(), [](const ShadowCaster& a, const ShadowCaster& b) {
