@@ -17,6 +17,9 @@ struct LaunchOptions {
     std::optional<double> maxSeconds;   // game time
     double fixedDt = 1.0 / 60.0;
     std::optional<int> memoryMb;
+    // The player's own quality preset (index into the presets); wins over
+    // the game's choice and over a software rasteriser's cap.
+    std::optional<int> quality;
 };
 
 struct ParseResult {

@@ -42,6 +42,12 @@ void FrameStats::Attach(Engine& e) {
     loadListener = SceneManager::sceneLoaded.AddListener([this](Scene& scene, LoadSceneMode) { SceneLoaded(scene.name()); });
 }
 
+void FrameStats::StartupStep(const char* name) {
+    if (startupStepCount == maxStartupSteps || hostStart == Clock::time_point()) return;
+    startupSteps[std::size_t(startupStepCount++)] = {
+        name, std::chrono::duration<double, std::milli>(Clock::now() - hostStart).count()};
+}
+
 void FrameStats::FrameBegin() {
     frameStart = Clock::now();
     mainAtStart = AllocationStats::mainThreadAllocations();
@@ -157,6 +163,8 @@ void FrameStats::PrintFigures(std::ostream& out) const {
         out << "start-up: " << firstFrameEndMs << " ms from the host's start to the end of the first frame";
         if (startSceneMs >= 0) out << " (the start scene built in " << startSceneMs << " ms before it)";
         out << "\n";
+        for (int i = 0; i < startupStepCount; ++i)
+            out << "  " << startupSteps[std::size_t(i)].first << " at " << startupSteps[std::size_t(i)].second << " ms\n";
     }
     out << "frames: " << frames << " (" << steady.frames << " steady: " << warmUpFrames
         << " frames of warm-up after each scene load are left out)\n";

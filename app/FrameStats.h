@@ -48,6 +48,8 @@ public:
     // before the first frame; printed with the time to the first frame's end.
     void HostStarted() { hostStart = Clock::now(); }
     void StartSceneBuilt(double milliseconds) { startSceneMs = milliseconds; }
+    // A step of the start-up done (the name must outlive the stats: a literal).
+    void StartupStep(const char* name);
 
     void FrameBegin();
     void FrameEnd();
@@ -102,6 +104,9 @@ private:
     std::string renderer;
 
     Clock::time_point hostStart;
+    static constexpr int maxStartupSteps = 8;
+    std::array<std::pair<const char*, double>, maxStartupSteps> startupSteps{};
+    int startupStepCount = 0;
     double startSceneMs = -1;
     double firstFrameEndMs = -1;  // after the host's start
     Clock::time_point frameStart;

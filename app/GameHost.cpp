@@ -12,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/QualitySettings.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SqlitePrefsStore.h"
 #include "engine/render/RenderSystem.h"
@@ -57,6 +58,7 @@ bool GameHost::PrepareEnvironment() {
     PlayerPrefs::UseStore(SqlitePrefsStore::InDataFolder());
     if (options.seed) Random::InitState(*options.seed);
     if (options.memoryMb) Application::SetSystemMemorySizeOverride(*options.memoryMb);
+    if (options.quality) QualitySettings::SetPlayerQualityLevel(*options.quality);
     return true;
 }
 
@@ -77,11 +79,13 @@ bool GameHost::StartScene() {
 
 int GameHost::Run() {
     stats.HostStarted();
-    if (!options.headless && !Window::DisplayAvailable()) {
+    // Only named here: starting SDL's video twice would cost the window's start-up.
+    if (!options.headless && !Window::DisplayConfigured()) {
         err << "frontline: no display to open the game window on; run with --headless to play without one\n";
         return 2;
     }
     if (!PrepareEnvironment()) return 2;
+    stats.StartupStep("data folder, log and save store ready");
     if (options.stats) AllocationStats::Enable();
     int exitCode = 0;
     std::unique_ptr<ScriptDriver> driver = LoadScript(exitCode);
@@ -94,20 +98,24 @@ int GameHost::Run() {
             err << "frontline: the game window could not be opened; run with --headless to play without one\n";
             return 2;
         }
+        stats.StartupStep("window opened");
     }
     // The sound card is for players; headless runs keep the same bookkeeping silently.
     AudioSystem::useDevice = window != nullptr;
     // Before the first frame, so a script's first line can already set the ads' fill.
     InstallDefaultAdsService(AdsConfig::LoadDefault());
+    stats.StartupStep("ads service installed");
     int result = 0;
     {
         Engine engine;
         RenderSystem* render = InstallScreenSubsystems(engine, window.get());
+        stats.StartupStep("renderer ready");
         if (options.stats) {
             stats.Attach(engine);
             if (render) stats.SetRendererDescription(render->description());
         }
         if (!StartScene()) return 2;
+        stats.StartupStep("scenes registered");
         // Built before the first frame, so the first frame presented shows it.
         const auto buildStart = std::chrono::steady_clock::now();
         engine.LoadPendingSceneNow();

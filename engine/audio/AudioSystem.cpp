@@ -12,6 +12,7 @@
 #include "engine/platform/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace fc {
@@ -30,11 +31,21 @@ AudioSystem::AudioSystem() {
     listeners.reserve(4);
     temporaries.reserve(maxVoices);
     waitingForClip.reserve(8);
-    if (useDevice) output = SdlAudioBackend::Open(audioMixer);
-    if (!output) output = std::make_unique<NullAudioBackend>();
+    output = std::make_unique<NullAudioBackend>();
+    if (useDevice) {
+        deviceOpening = std::async(std::launch::async, [this]() -> std::unique_ptr<AudioBackend> {
+            return SdlAudioBackend::Open(audioMixer);
+        });
+    }
 }
 
-AudioSystem::~AudioSystem() = default;
+AudioSystem::~AudioSystem() { FinishOpeningDevice(); }
+
+void AudioSystem::FinishOpeningDevice() {
+    if (!deviceOpening.valid()) return;
+    std::unique_ptr<AudioBackend> opened = deviceOpening.get();
+    if (opened) output = std::move(opened);
+}
 
 AudioSystem* AudioSystem::Get() {
     Engine* engine = Engine::Current();
@@ -188,6 +199,8 @@ void AudioSystem::DestroySilentTemporaries() {
 }
 
 void AudioSystem::OnAfterUpdate(float) {
+    if (deviceOpening.valid() && deviceOpening.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        FinishOpeningDevice();
     if (!waitingForClip.empty()) DeliverLoadedClips();
     if (const AudioListener* ear = listener()) {
         earPosition = ear->transform()->position();
@@ -228,6 +241,7 @@ void AudioSystem::OnShutdown() {
     // No background synthesis outlives the game.
     AudioLibrary::StopBackgroundBuilds();
     waitingForClip.clear();
+    FinishOpeningDevice();
     voices.clear();
     temporaries.clear();
     audioMixer.StopAll();

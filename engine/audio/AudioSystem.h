@@ -9,6 +9,7 @@
 #include "engine/math/Vector3.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -35,7 +36,9 @@ public:
     // More than this many voices at once steals the oldest one-shot.
     static constexpr int maxVoices = 64;
     // Set by the window runner before the engine starts; headless runs and
-    // tests leave it off and get the null backend.
+    // tests leave it off and get the null backend. The device opens on a
+    // worker (a sound system can take a tenth of a second to answer, or to
+    // say there is no card); until it is open, the null backend stands in.
     static inline bool useDevice = false;
 
     AudioSystem();
@@ -46,6 +49,10 @@ public:
 
     Mixer& mixer() { return audioMixer; }
     const AudioBackend& backend() const { return *output; }
+    // The device is still being opened (useDevice).
+    bool openingDevice() const { return deviceOpening.valid(); }
+    // Waits for the device's opening, if it is under way, and takes it in.
+    void FinishOpeningDevice();
     int voiceCount() const { return static_cast<int>(voices.size()); }
     // The listener that hears, or null.
     AudioListener* listener() const { return listeners.empty() ? nullptr : listeners.back(); }
@@ -97,6 +104,7 @@ private:
 
     Mixer audioMixer;
     std::unique_ptr<AudioBackend> output;  // after the mixer: closed before it goes
+    std::future<std::unique_ptr<AudioBackend>> deviceOpening;
     std::vector<Voice> voices;              // capacity maxVoices, never more
     std::vector<AudioListener*> listeners;  // enabled ones, the last hears
     std::vector<Ref<AudioSource>> temporaries;  // PlayClipAtPoint objects still sounding

@@ -67,7 +67,11 @@ public:
     std::unique_ptr<RenderBackend> CreateBackend();
 
     // Whether a window could be opened at all (a display is reachable).
+    // Starts and stops SDL's video, which costs tens of milliseconds.
     static bool DisplayAvailable();
+    // Whether a display is named at all (on Linux: DISPLAY, WAYLAND_DISPLAY or
+    // SDL_VIDEODRIVER is set); costs nothing. A start-up check before Open.
+    static bool DisplayConfigured();
 
 private:
     friend class RenderSystem;
