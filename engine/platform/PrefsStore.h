@@ -26,6 +26,13 @@ public:
     virtual bool DeleteAll() = 0;
     // Pushes everything to stable storage.
     virtual bool Flush() = 0;
+    // Writes and deletes between BeginBatch and CommitBatch land together or
+    // not at all. A store without transactions keeps the defaults (each write
+    // durable by itself); batches do not nest.
+    virtual bool BeginBatch() { return true; }
+    virtual bool CommitBatch() { return true; }
+    // Drops what the open batch wrote.
+    virtual void RollbackBatch() {}
     // For log lines: the file path, or "memory".
     virtual std::string Describe() const = 0;
 };

@@ -30,12 +30,19 @@ public:
     bool DeleteAll() override;
     // Checkpoints the journal into the database file and syncs it.
     bool Flush() override;
+    // BEGIN IMMEDIATE ... COMMIT; a write that fails inside the batch makes
+    // the commit fail, so the batch is rolled back whole.
+    bool BeginBatch() override;
+    bool CommitBatch() override;
+    void RollbackBatch() override;
     std::string Describe() const override;
 
     const std::filesystem::path& path() const { return file; }
     // False when the database could not be opened at all (values are then
     // neither read nor written).
     bool isOpen() const;
+    // Open and able to take writes (not fallen back to reading only).
+    bool isWritable() const;
     // Where a corrupt file was moved to, when that happened on open.
     const std::optional<std::filesystem::path>& movedAsidePath() const { return movedAside; }
 
