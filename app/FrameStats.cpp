@@ -119,6 +119,10 @@ void FrameStats::Record(const FrameSample& frame) {
     steady.maxMs = std::max(steady.maxMs, frame.milliseconds);
     ++steadyHistogram[std::size_t(BucketOf(frame.milliseconds))];
     steadyMainAllocations += frame.mainThreadAllocations;
+    if (frame.mainThreadAllocations > 0) {
+        ++steadyAllocatingFrames;
+        steadyMostInOneFrame = std::max(steadyMostInOneFrame, frame.mainThreadAllocations);
+    }
     if (frame.profile) {
         steadyHasProfile = true;
         for (int p = 0; p < FrameProfile::phaseCount; ++p) {
@@ -176,7 +180,9 @@ void FrameStats::PrintFigures(std::ostream& out) const {
         out << "frame time, steady: mean " << steadyMeanMilliseconds() << " ms, p95 "
             << steadyPercentileMilliseconds(0.95) << " ms, p99 " << steadyPercentileMilliseconds(0.99) << " ms, max "
             << steady.maxMs << " ms\n";
-        out << "heap allocations per steady frame, main thread: " << steadyMainThreadAllocationsPerFrame() << "\n";
+        out << "heap allocations per steady frame, main thread: " << steadyMainThreadAllocationsPerFrame() << " ("
+            << steadyAllocatingFrames << " of " << steady.frames << " steady frames allocated, at most "
+            << steadyMostInOneFrame << " in one)\n";
     } else {
         out << "steady frames: none (run longer than " << warmUpFrames << " frames after the last scene load)\n";
     }

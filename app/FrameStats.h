@@ -69,6 +69,8 @@ public:
     double steadyPercentileMilliseconds(double fraction) const;
     double steadyMaxMilliseconds() const { return steady.maxMs; }
     double steadyMainThreadAllocationsPerFrame() const;
+    // Steady frames that allocated at all: events (a service's answer) rather than every frame.
+    long long steadyAllocatingFrameCount() const { return steadyAllocatingFrames; }
     int sceneChangeCount() const { return changeCount; }
     double sceneChangeLongestMilliseconds(int index) const { return changes[std::size_t(index)].longestMs; }
 
@@ -118,6 +120,8 @@ private:
     Span steady;
     std::array<std::uint32_t, histogramBuckets> steadyHistogram{};
     std::uint64_t steadyMainAllocations = 0;
+    long long steadyAllocatingFrames = 0;
+    std::uint64_t steadyMostInOneFrame = 0;
     std::uint64_t otherAllocations = 0;
     std::array<double, FrameProfile::phaseCount> steadyPhaseTotal{};
     std::array<double, FrameProfile::phaseCount> steadyPhaseMax{};

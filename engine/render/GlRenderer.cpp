@@ -782,6 +782,9 @@ void GlRenderer::Impl::DrawSky(const fc::RenderView& view, RenderStats& stats) {
 
 void GlRenderer::Impl::DrawBillboards(const fc::RenderView& view, const DrawList& list, RenderStats& stats) {
     if (list.billboards.empty()) return;
+    // As large as the list may grow (its capacity), so more particles later cost no allocation.
+    if (billboardScratch.capacity() < list.billboards.capacity() * 6)
+        billboardScratch.reserve(list.billboards.capacity() * 6);
     billboardScratch.resize(list.billboards.size() * 6);
     for (std::size_t i = 0; i < list.billboards.size(); ++i) {
         const Billboard& b = list.billboards[i];

@@ -36,6 +36,7 @@ TEST(FrameStatsTest, SteadyFiguresLeaveEachLoadsWarmUpOut) {
     EXPECT_DOUBLE_EQ(stats.steadyPercentileMilliseconds(1.0), 100.0);
     EXPECT_DOUBLE_EQ(stats.steadyMaxMilliseconds(), 100.0);
     EXPECT_NEAR(stats.steadyMainThreadAllocationsPerFrame(), 0.02, 1e-12) << "main thread only, warm-up left out";
+    EXPECT_EQ(stats.steadyAllocatingFrameCount(), 1);
 }
 
 TEST(FrameStatsTest, EachSceneChangeReportsItsLongestFrameAndRestartsTheWarmUp) {
