@@ -82,12 +82,13 @@ TEST_F(FrameProfileEngineTest, EachPhaseOfAFrameIsTimedWhereItRan) {
 }
 
 TEST_F(FrameProfileEngineTest, ASceneLoadIsTimedApartFromTheRestOfTheEndOfFrame) {
-    SceneManager::RegisterScene("Slow", [](Scene&) { Spin(0.003); });
+    SceneManager::RegisterScene("Slow", [](Scene&) { Spin(0.03); });
     FrameProfile profile;
     engine.SetFrameProfile(&profile);
     SceneManager::LoadScene("Slow");
     Frames(1);
-    EXPECT_GE(profile.seconds(FramePhase::SceneLoad), 0.003);
+    EXPECT_GE(profile.seconds(FramePhase::SceneLoad), 0.03);
+    // The rest of the end of the frame is tiny next to the load it no longer holds.
     EXPECT_LT(profile.seconds(FramePhase::EndOfFrame), profile.seconds(FramePhase::SceneLoad));
 }
 
