@@ -188,15 +188,18 @@ void RunAgainstBare(benchmark::State& state, Engine& engine, RenderSystem& syste
     if (bare.texturedItemsIgnored() > 0) state.SetLabel("the bare program drew textured items untextured");
 }
 
-// The window, our renderer on it and the bench scene, then `run`.
+// The window, our renderer on it and the bench scene, then `run`. With
+// `playerQuality` the preset is the player's choice (drawn as on a GPU, also
+// on a software rasteriser); without, the game picks Medium and the driver's
+// tier has its say (on a software rasteriser: Low, lit per vertex).
 template <typename Run>
-void WithOpenGlScene(benchmark::State& state, int quality, std::optional<LightingMode> lighting, Run run) {
+void WithOpenGlScene(benchmark::State& state, std::optional<int> playerQuality, Run run) {
     if (!Window::DisplayAvailable()) {
         state.SkipWithError("no display: run under xvfb-run for the OpenGL figures");
         return;
     }
-    // The player's choice: it holds on a software rasteriser too.
-    QualitySettings::SetPlayerQualityLevel(quality);
+    QualitySettings::SetQualityLevel(1);
+    QualitySettings::SetPlayerQualityLevel(playerQuality);
     Application::SetTargetFrameRate(100000);  // no vsync, no limiter: as fast as it goes
     Window window;
     if (!window.Open()) {
@@ -212,8 +215,8 @@ void WithOpenGlScene(benchmark::State& state, int quality, std::optional<Lightin
             state.SkipWithError("no OpenGL 3.3 context");
             return;
         }
-        if (lighting) gl->SetLightingMode(*lighting);
-        state.SetLabel(gl->tier().renderer + (gl->lightingMode() == LightingMode::PerVertex ? ", per vertex" : ", per pixel"));
+        state.SetLabel(gl->tier().renderer + ", " + QualitySettings::current().name +
+                       (gl->lightingMode() == LightingMode::PerVertex ? ", per vertex" : ", per pixel"));
         SceneManager::RegisterScene("RenderBench", BuildBenchScene);
         SceneManager::LoadScene("RenderBench");
         engine.Frame(frameDelta);
@@ -224,25 +227,22 @@ void WithOpenGlScene(benchmark::State& state, int quality, std::optional<Lightin
     QualitySettings::SetPlayerQualityLevel(std::nullopt);
 }
 
-// Each preset as the player's choice, lit as the driver's tier says (per
-// vertex on a software rasteriser), against the bare program.
-void BM_OpenGLAgainstBare(benchmark::State& state) {
-    WithOpenGlScene(state, static_cast<int>(state.range(0)), std::nullopt, RunAgainstBare);
-}
-BENCHMARK(BM_OpenGLAgainstBare)->Arg(0)->Arg(1)->Arg(2)->ArgName("quality")->Unit(benchmark::kMillisecond)->UseRealTime();
+// As a player on this machine gets it: the driver's tier decides.
+void BM_TierAgainstBare(benchmark::State& state) { WithOpenGlScene(state, std::nullopt, RunAgainstBare); }
+BENCHMARK(BM_TierAgainstBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The lowest preset lit per pixel: what the software tier's lighting saves.
-void BM_OpenGLPerPixelAgainstBare(benchmark::State& state) {
-    WithOpenGlScene(state, static_cast<int>(state.range(0)), LightingMode::PerPixel, RunAgainstBare);
+// Each preset as the player's choice, against the bare program.
+void BM_PresetAgainstBare(benchmark::State& state) {
+    WithOpenGlScene(state, static_cast<int>(state.range(0)), RunAgainstBare);
 }
-BENCHMARK(BM_OpenGLPerPixelAgainstBare)->Arg(0)->ArgName("quality")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PresetAgainstBare)->Arg(0)->Arg(1)->Arg(2)->ArgName("quality")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Ours alone, for its own frame rate and allocation count.
+// Ours alone at the driver's tier: its own frame rate and allocation count.
 void BM_DemoSceneOpenGL(benchmark::State& state) {
-    WithOpenGlScene(state, static_cast<int>(state.range(0)), std::nullopt,
+    WithOpenGlScene(state, std::nullopt,
                     [](benchmark::State& s, Engine& engine, RenderSystem& system, Window&) { RunFrames(s, engine, system); });
 }
-BENCHMARK(BM_DemoSceneOpenGL)->Arg(0)->ArgName("quality")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DemoSceneOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DemoSceneNull(benchmark::State& state) {
     QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,7 +231,8 @@ struct GlRenderer::Impl {
     bool ready = false;
     GLuint depth = 0, sky = 0, billboard = 0, sprite = 0;
     std::array<SurfaceProgram, variant::count> surfaces{};
-    LightingMode lighting = LightingMode::PerPixel;
+    std::optional<LightingMode> lightingOverride;  // benchmarks and tests; else the tier's
+    LightingMode Lighting() const { return lightingOverride ? *lightingOverride : tier.Lighting(); }
     RenderTier tier;
     std::uint32_t viewStamp = 0;  // bumped per RenderView
     GLuint boundProgram = 0;
@@ -349,15 +351,14 @@ bool GlRenderer::Initialise() {
     Log::Info("GlRenderer: " + contextDescription());
     const GLubyte* rendererName = glGetString(GL_RENDERER);
     g.tier = RenderTier::For(rendererName ? reinterpret_cast<const char*>(rendererName) : "");
-    g.lighting = g.tier.lighting;
     g.tier.Apply();
     g.QueueWarmUp();
     return true;
 }
 
-void GlRenderer::SetLightingMode(LightingMode mode) { impl->lighting = mode; }
+void GlRenderer::SetLightingMode(std::optional<LightingMode> mode) { impl->lightingOverride = mode; }
 
-LightingMode GlRenderer::lightingMode() const { return impl->lighting; }
+LightingMode GlRenderer::lightingMode() const { return impl->Lighting(); }
 
 const RenderTier& GlRenderer::tier() const { return impl->tier; }
 
@@ -412,7 +413,7 @@ unsigned GlRenderer::Impl::VariantFor(const Material& m, bool receiveShadows, co
     unsigned key = 0;
     const bool isLit = m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent;
     if (isLit) key |= variant::lit;
-    if (isLit && lighting == LightingMode::PerVertex) key |= variant::perVertex;
+    if (isLit && Lighting() == LightingMode::PerVertex) key |= variant::perVertex;
     // An empty texture samples as white: the same as none.
     if (m.mainTexture && m.mainTexture->width() > 0) key |= variant::mainTex;
     if (m.emissionMap && m.emissionMap->width() > 0) key |= variant::emissionMap | variant::emission;
@@ -430,7 +431,7 @@ unsigned GlRenderer::Impl::VariantFor(const Material& m, bool receiveShadows, co
 void GlRenderer::Impl::QueueWarmUp() {
     warmUpQueue.clear();
     const bool shadowsToo = QualitySettings::current().shadowResolution > 0;
-    const unsigned lightingBit = lighting == LightingMode::PerVertex ? variant::perVertex : 0u;
+    const unsigned lightingBit = Lighting() == LightingMode::PerVertex ? variant::perVertex : 0u;
     for (unsigned fog : {0u, 3u}) {
         for (unsigned base : {variant::lit | lightingBit, variant::lit | lightingBit | variant::mainTex, 0u,
                               variant::mainTex}) {

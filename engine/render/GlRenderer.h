@@ -4,6 +4,7 @@
 #include "engine/render/RenderTier.h"
 
 #include <memory>
+#include <optional>
 
 namespace fc {
 
@@ -39,10 +40,11 @@ public:
     std::string description() const override;
 
     // What the driver is (a software rasteriser gets its own tier) and how
-    // surfaces are lit; SetLightingMode overrides the tier's choice (benchmarks).
+    // surfaces are lit; SetLightingMode overrides the tier's choice
+    // (benchmarks, tests; nullopt gives it back).
     const RenderTier& tier() const;
     LightingMode lightingMode() const;
-    void SetLightingMode(LightingMode mode);
+    void SetLightingMode(std::optional<LightingMode> mode);
     // Surface program variants compiled so far, and those still to be warmed
     // up (one per frame from the second frame on).
     int surfaceVariantsBuilt() const;

@@ -184,8 +184,8 @@ void main() {
 #endif
     colour *= light;
 #elif defined(LIT)
+    // Back faces are culled, so the normal always faces the viewer's side.
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     float facing = max(dot(n, uToSun), 0.0);
     vec3 sun = uSunColour * facing;
 #ifdef SHADOWS

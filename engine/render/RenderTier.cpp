@@ -32,8 +32,12 @@ RenderTier RenderTier::For(std::string_view rendererName) {
     RenderTier tier;
     tier.renderer = std::string(rendererName);
     tier.softwareRasteriser = IsSoftwareRasteriser(rendererName);
-    tier.lighting = tier.softwareRasteriser ? LightingMode::PerVertex : LightingMode::PerPixel;
     return tier;
+}
+
+LightingMode RenderTier::Lighting() const {
+    return softwareRasteriser && !QualitySettings::playerQualityLevel() ? LightingMode::PerVertex
+                                                                       : LightingMode::PerPixel;
 }
 
 void RenderTier::Apply() const {
@@ -43,8 +47,8 @@ void RenderTier::Apply() const {
     if (logged) return;
     logged = true;
     if (const auto chosen = QualitySettings::playerQualityLevel()) {
-        Log::Info("Renderer: '" + renderer + "' is a software rasteriser: surfaces are lit per vertex; the player's " +
-                  "quality preset " + QualitySettings::Preset(*chosen).name + " is kept");
+        Log::Info("Renderer: '" + renderer + "' is a software rasteriser; the player's quality preset " +
+                  QualitySettings::Preset(*chosen).name + " is kept, drawn as on a GPU");
     } else {
         Log::Info("Renderer: '" + renderer + "' is a software rasteriser: quality preset " +
                   QualitySettings::Preset(lowestPreset).name +
@@ -59,10 +63,10 @@ void RenderTier::Withdraw() const {
 std::string RenderTier::Describe() const {
     std::string line = renderer;
     if (softwareRasteriser) {
-        line += "; software-rasteriser tier: lit per vertex, ";
         line += QualitySettings::playerQualityLevel()
-                    ? std::string("the player's preset kept")
-                    : "preset capped at " + QualitySettings::Preset(lowestPreset).name;
+                    ? std::string("; a software rasteriser, the player's preset kept: lit per pixel")
+                    : "; software-rasteriser tier: lit per vertex, preset capped at " +
+                          QualitySettings::Preset(lowestPreset).name;
     } else {
         line += "; lit per pixel";
     }

@@ -10,12 +10,15 @@ enum class LightingMode { PerPixel, PerVertex };
 // What the renderer makes of the GPU it got. A software rasteriser (no GPU:
 // a VM, a cloud desktop, an old laptop) spends nearly all its time shading
 // pixels, so it gets the software tier: the quality preset drops to the
-// lowest (no shadow pass, no multisampling) unless the player chose one, and
-// surfaces are lit per vertex (the same lights and fog).
+// lowest (no shadow pass, no multisampling) and surfaces are lit per vertex
+// (the same lights and fog). A preset the player chose always wins: it is
+// drawn as on a GPU.
 struct RenderTier {
     std::string renderer;  // the driver's own name for itself
     bool softwareRasteriser = false;
-    LightingMode lighting = LightingMode::PerPixel;
+
+    // Per vertex in the software tier, unless the player chose a preset.
+    LightingMode Lighting() const;
 
     // Mesa's CPU drivers name themselves llvmpipe, softpipe or swrast.
     static bool IsSoftwareRasteriser(std::string_view rendererName);

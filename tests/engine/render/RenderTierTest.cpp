@@ -18,7 +18,7 @@ TEST(RenderTierTest, SoftwareRasterisersAreKnownByTheirNames) {
     for (const auto& [name, software] : cases) {
         EXPECT_EQ(RenderTier::IsSoftwareRasteriser(name), software) << name;
         const RenderTier tier = RenderTier::For(name);
-        EXPECT_EQ(tier.lighting, software ? LightingMode::PerVertex : LightingMode::PerPixel) << name;
+        EXPECT_EQ(tier.Lighting(), software ? LightingMode::PerVertex : LightingMode::PerPixel) << name;
     }
 }
 
@@ -33,6 +33,13 @@ TEST_F(RenderTierApplyTest, TheSoftwareTierCapsTheGamesPresetUntilWithdrawnAndLo
     software.Apply();
     EXPECT_LE(logs.Count(LogLevel::Info, "software rasteriser"), 1u);
     EXPECT_NE(software.Describe().find("preset capped at Low"), std::string::npos);
+    // The player's preset wins over the whole tier: drawn as on a GPU.
+    QualitySettings::SetPlayerQualityLevel(1);
+    EXPECT_EQ(QualitySettings::current().name, "Medium");
+    EXPECT_EQ(software.Lighting(), LightingMode::PerPixel);
+    EXPECT_NE(software.Describe().find("the player's preset kept"), std::string::npos);
+    QualitySettings::SetPlayerQualityLevel(std::nullopt);
+    EXPECT_EQ(software.Lighting(), LightingMode::PerVertex);
     software.Withdraw();
     EXPECT_EQ(QualitySettings::current().name, "Medium");
 

@@ -145,9 +145,10 @@ TEST_F(WindowTest, TheDriversTierDecidesTheLightingAndCapsTheGamesPresetButNotTh
     EXPECT_EQ(gl->lightingMode(), software ? LightingMode::PerVertex : LightingMode::PerPixel);
     QualitySettings::SetQualityLevel(2);  // the game's choice (the splash's device tier)
     EXPECT_EQ(QualitySettings::GetQualityLevel(), software ? 0 : 2);
+    EXPECT_NE(gl->description().find(software ? "software-rasteriser tier" : "lit per pixel"), std::string::npos);
     QualitySettings::SetPlayerQualityLevel(1);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
-    EXPECT_NE(gl->description().find(software ? "software-rasteriser tier" : "lit per pixel"), std::string::npos);
+    EXPECT_EQ(gl->lightingMode(), LightingMode::PerPixel) << "the player's preset is drawn as on a GPU";
     window.Close();
     EXPECT_FALSE(QualitySettings::qualityCeiling().has_value()) << "the cap goes with the renderer";
 }
