@@ -265,6 +265,11 @@ struct GlRenderer::Impl {
 
     std::vector<BillboardVertex> billboardScratch;
 
+    // The loading animation's own objects: it draws on another thread, so it
+    // shares nothing that the frame's drawing changes.
+    GLuint loadingVao = 0, loadingVbo = 0;
+    GLuint loadingPicture = 0, loadingWhite = 0;
+
     GLuint ScreenFramebuffer() const { return msaaFbo; }
     GLuint TextureOrWhite(const Texture2D* t) {
         const GLuint id = t ? GlResources::Texture(*t) : 0;
@@ -508,6 +513,9 @@ void GlRenderer::Impl::Destroy() {
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &billboardVao);
     glDeleteVertexArrays(1, &spriteVao);
+    if (loadingVao) glDeleteVertexArrays(1, &loadingVao);
+    if (loadingVbo) glDeleteBuffers(1, &loadingVbo);
+    loadingVao = loadingVbo = 0;
     stream.Destroy();
     EnsureShadowMap(0);
     EnsureMsaa(0, 0, 0);
@@ -913,6 +921,74 @@ bool GlRenderer::ReadBack(const RenderTexture& target) {
     glReadPixels(0, 0, target.width(), target.height(), GL_RGBA, GL_UNSIGNED_BYTE, colour.rawData().data());
     glBindFramebuffer(GL_FRAMEBUFFER, g.ScreenFramebuffer());
     return glGetError() == GL_NO_ERROR;
+}
+
+namespace {
+constexpr int spinnerDots = 12;
+constexpr int loadingVertices = 6 * (1 + spinnerDots);
+}  // namespace
+
+bool GlRenderer::PrepareLoadingAnimation(const RenderTexture& picture) {
+    Impl& g = *impl;
+    if (!g.ready) return false;
+    g.loadingPicture = GlResources::Texture(picture.texture());
+    g.loadingWhite = g.TextureOrWhite(nullptr);
+    g.boundProgram = 0;  // the animation binds its own; the cache is not to be trusted after it
+    if (!g.loadingVao) {
+        glGenVertexArrays(1, &g.loadingVao);
+        glGenBuffers(1, &g.loadingVbo);
+        glBindVertexArray(g.loadingVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.loadingVbo);
+        glBufferData(GL_ARRAY_BUFFER, loadingVertices * sizeof(UiVertex), nullptr, GL_STREAM_DRAW);
+        PointUiVertices();
+        glBindVertexArray(0);
+    }
+    glFinish();  // the picture is complete before another thread samples it
+    return g.loadingPicture != 0;
+}
+
+// The picture over the whole window and a ring of dots turning at its lower
+// right, brightest at the head. Runs on the loading animation's thread.
+void GlRenderer::DrawLoadingFrame(float seconds, int width, int height) {
+    Impl& g = *impl;
+    std::array<UiVertex, loadingVertices> v{};
+    auto quad = [&v](int at, float x0, float y0, float x1, float y1, const Color& c) {
+        const UiVertex bl{{x0, y0}, {0, 0}, c}, tl{{x0, y1}, {0, 1}, c}, tr{{x1, y1}, {1, 1}, c}, br{{x1, y0}, {1, 0}, c};
+        const UiVertex corners[6] = {bl, tl, tr, bl, tr, br};
+        for (int k = 0; k < 6; ++k) v[std::size_t(at * 6 + k)] = corners[k];
+    };
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    quad(0, 0, 0, w, h, Color::white);
+    const float unit = std::max(4.0f, h / 180.0f);
+    const Vector2 centre(w - 12.0f * unit, 12.0f * unit);
+    const float head = seconds * 1.5f * spinnerDots;  // one and a half turns a second
+    for (int i = 0; i < spinnerDots; ++i) {
+        const float angle = 2.0f * Mathf::PI * static_cast<float>(i) / spinnerDots;
+        const Vector2 p = centre + Vector2(Mathf::Sin(angle), Mathf::Cos(angle)) * (5.0f * unit);
+        float behind = std::fmod(head - static_cast<float>(i), static_cast<float>(spinnerDots));
+        if (behind < 0.0f) behind += spinnerDots;
+        const float glow = 1.0f - behind / spinnerDots;
+        quad(1 + i, p.x - unit, p.y - unit, p.x + unit, p.y + unit, Color(1.0f, 0.92f, 0.7f, 0.25f + 0.75f * glow));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(g.sprite);
+    glUniform2f(g.spriteTargetSize, w, h);
+    glBindVertexArray(g.loadingVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.loadingVbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(v), v.data());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.loadingPicture);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindTexture(GL_TEXTURE_2D, g.loadingWhite);
+    glDrawArrays(GL_TRIANGLES, 6, 6 * spinnerDots);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
 }
 
 void GlRenderer::EndFrame() {

@@ -33,6 +33,8 @@ public:
     void DrawSprites(const SpriteBatch& batch, RenderTexture* target, int width, int height) override;
     bool ReadBack(const RenderTexture& target) override;
     void EndFrame() override;
+    bool PrepareLoadingAnimation(const RenderTexture& picture) override;
+    void DrawLoadingFrame(float seconds, int width, int height) override;
 
     int msaaSamplesInUse() const;
     // "vendor / renderer / version" of the context.

@@ -34,6 +34,13 @@ public:
     // Puts the frame on the screen's back buffer (MSAA resolve); the window swaps.
     virtual void EndFrame() = 0;
 
+    // The loading animation (RenderSystem): Prepare, on the main thread, gets
+    // ready to show `picture` (false: this backend has no screen to keep
+    // alive); DrawLoadingFrame then runs on the animation's thread, with the
+    // context current there, and draws the picture with a spinner over it.
+    virtual bool PrepareLoadingAnimation(const RenderTexture& /*picture*/) { return false; }
+    virtual void DrawLoadingFrame(float /*seconds*/, int /*width*/, int /*height*/) {}
+
     // The shadow map size the last shadowed view was drawn with (0 = none).
     int shadowResolutionInUse() const { return shadowSize; }
     const RenderStats& stats() const { return frameStats; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineSubsystem.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/LoadingAnimation.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/SpriteBatch.h"
@@ -35,7 +36,16 @@ public:
     FramePhase profilePhase() const override { return FramePhase::Render; }
     void OnFrameBegin() override;
     void OnRender() override;
+    void OnSceneUnloading(Scene& scene) override;
+    void OnSceneLoaded(Scene& scene) override;
     void OnShutdown() override;
+
+    // A scene load that takes longer than this (seconds) with a window shows
+    // the last frame with a turning spinner over it until the new scene is
+    // built, so the screen (the loading panel) never freezes.
+    float loadingAnimationDelay = 0.1f;
+    // Frames the loading animation has presented so far.
+    int loadingFramesShown() const { return loadingFrames; }
 
     // The RenderSystem of the running engine (created on first use), or null.
     static RenderSystem* Current();
@@ -68,6 +78,8 @@ public:
 
 private:
     void RenderCameras(RenderTexture* overrideTarget);
+    void StartLoadingAnimation();
+    void StopLoadingAnimation();
     void RenderOne(Camera& camera, RenderTexture* target);
     void CollectOverlays();
 
@@ -80,6 +92,10 @@ private:
     fc::RenderView view;
     DrawList drawList;
     int renderedFrames = 0;
+    LoadingAnimation loadingAnimation;
+    std::unique_ptr<RenderTexture> loadingPicture;
+    bool contextLent = false;  // the loading animation's thread has the GL context
+    int loadingFrames = 0;
 };
 
 }  // namespace fc

@@ -224,6 +224,16 @@ void Window::Present() {
     }
 }
 
+void Window::ReleaseContext() {
+    if (isOpen()) SDL_GL_MakeCurrent(impl->window, nullptr);
+}
+
+bool Window::AcquireContext() { return isOpen() && SDL_GL_MakeCurrent(impl->window, impl->context) == 0; }
+
+void Window::SwapNow() {
+    if (isOpen()) SDL_GL_SwapWindow(impl->window);
+}
+
 bool Window::CaptureFrame(Texture2D& out) {
     RenderSystem* system = renderSystem ? renderSystem : RenderSystem::Current();
     if (!system) {

@@ -51,6 +51,14 @@ public:
     // rate is set. RenderSystem calls it after drawing.
     void Present();
 
+    // The GL context moves between threads through these: the thread that
+    // has it lets go (ReleaseContext), another takes it (AcquireContext),
+    // presents (SwapNow: no frame pacing) and lets go again. RenderSystem's
+    // loading animation draws this way while the main thread builds a scene.
+    void ReleaseContext();
+    bool AcquireContext();
+    void SwapNow();
+
     void SetFullScreen(bool fullScreen);
     bool fullScreen() const;
     // Drawable size in pixels.

@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+
 namespace fc::test {
 namespace {
 
@@ -195,6 +197,48 @@ TEST_F(WindowTest, TheFirstFramesWarmUpTheVariantsOfThePresetInUse) {
     for (int i = 0; i < pending; ++i) engine.Frame(1.0f / 60.0f);
     EXPECT_EQ(gl->warmUpsPending(), 0);
     EXPECT_GT(gl->surfaceVariantsBuilt(), built);
+}
+
+// A scene whose builder takes `seconds` (a large level).
+void RegisterSlowScene(const char* name, double seconds) {
+    SceneManager::RegisterScene(name, [seconds](Scene& scene) {
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        CreatePrimitive(scene, PrimitiveType::Box, "BuiltLate");
+    });
+}
+
+TEST_F(WindowTest, ALongSceneBuildKeepsTheScreenAnimatedAndDrawingGoesOnAfterIt) {
+    BuildScene();
+    engine.Frame(1.0f / 60.0f);
+    system->loadingAnimationDelay = 0.05f;
+    RegisterSlowScene("SlowLevel", 0.4);
+    SceneManager::LoadScene("SlowLevel");
+    engine.Frame(1.0f / 60.0f);  // unloads, builds for 0.4 s, loads
+    EXPECT_NE(GameObject::Find("BuiltLate"), nullptr);
+    EXPECT_GE(system->loadingFramesShown(), 1) << "frames presented while the scene was built";
+    // The main thread has the context back: the new scene draws.
+    camera = MakeCamera("After", {0, 1, -5});
+    engine.Frame(1.0f / 60.0f);
+    Texture2D shot;
+    ASSERT_TRUE(window.CaptureFrame(shot));
+    EXPECT_GT(DistinctColours(shot), 5);
+}
+
+TEST_F(WindowTest, AQuickSceneLoadShowsNoLoadingAnimation) {
+    BuildScene();
+    engine.Frame(1.0f / 60.0f);
+    system->loadingAnimationDelay = 5.0f;  // far longer than this load takes
+    RegisterSlowScene("QuickLevel", 0.0);
+    SceneManager::LoadScene("QuickLevel");
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_NE(GameObject::Find("BuiltLate"), nullptr);
+    EXPECT_EQ(system->loadingFramesShown(), 0);
+    engine.Frame(1.0f / 60.0f);
+    Texture2D shot;
+    EXPECT_TRUE(window.CaptureFrame(shot));
 }
 
 TEST_F(WindowTest, MouseEventsReachTheInputFeedWithTheOriginAtTheBottomLeft) {
