@@ -23,7 +23,10 @@ public:
     // Where this subsystem's OnAfterUpdate and OnRender time shows in a frame profile.
     virtual FramePhase profilePhase() const { return FramePhase::OtherSubsystems; }
 
-    virtual void OnFrameBegin() {}                      // step 1: input
+    // Step 1, before every OnFrameBegin: the window pumps its events into the
+    // input feed here, so the snapshot taken at OnFrameBegin holds them.
+    virtual void OnPollEvents() {}
+    virtual void OnFrameBegin() {}                      // step 1: input snapshot
     virtual void OnPhysicsStep(float /*fixedDeltaTime*/) {}  // step 2, after FixedUpdate
     virtual void OnAfterUpdate(float /*deltaTime*/) {}  // step 3, after delayed calls
     virtual void OnRender() {}                          // step 4, after LateUpdate

@@ -34,7 +34,7 @@ public:
     // Late in each hook: after the UI and game subsystems.
     int order() const override { return 1000; }
     FramePhase profilePhase() const override { return FramePhase::Render; }
-    void OnFrameBegin() override;
+    void OnPollEvents() override;
     void OnRender() override;
     void OnSceneUnloading(Scene& scene) override;
     void OnSceneLoaded(Scene& scene) override;
@@ -54,7 +54,8 @@ public:
     std::string description() const { return activeBackend->description(); }
     void SetBackend(std::unique_ptr<RenderBackend> backend);
 
-    // The window pumps its events at OnFrameBegin and presents after OnRender.
+    // The window pumps its events at OnPollEvents (before the input snapshot of
+    // the same frame) and presents after OnRender.
     void AttachWindow(Window* window);
     Window* window() const { return attachedWindow; }
 

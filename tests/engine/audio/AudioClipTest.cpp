@@ -1,4 +1,5 @@
 #include "AudioTestSupport.h"
+#include "tests/support/TestExpectations.h"
 
 #include <cstdint>
 #include <limits>
@@ -35,6 +36,7 @@ struct BadClip {
 class AudioClipRejects : public ::testing::TestWithParam<BadClip> {};
 
 TEST_P(AudioClipRejects, BadLayoutGivesNullAndOneError) {
+    test::ExpectErrorLog("AudioClip 'bad'");
     const BadClip c = GetParam();
     LogCapture logs;
     EXPECT_EQ(AudioClip::Create("bad", std::vector<float>(c.samples, 0.1f), c.channels, c.frequency), nullptr);

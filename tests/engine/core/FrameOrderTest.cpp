@@ -172,5 +172,14 @@ TEST_F(FrameOrderTest, ApplicationPauseReachesLiveBehaviours) {
     EXPECT_TRUE(off->seen.empty());
 }
 
+TEST_F(FrameOrderTest, AFrameInsideAFrameIsRefusedByACheck) {
+    ExpectCheckFailure("from inside a frame");
+    Recorder* r = MakeRecorder("A");
+    r->logFrames = false;
+    r->onUpdate = [this](Recorder&) { engine.Frame(0.1f); };
+    Frames(2);
+    EXPECT_EQ(Time::frameCount, 2);
+}
+
 }  // namespace
 }  // namespace fc::test

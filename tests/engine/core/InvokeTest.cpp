@@ -56,16 +56,13 @@ TEST_F(InvokeTest, CancelAllStopsRepeatingCalls) {
     EXPECT_EQ(caller->calledAt, (std::vector<int>{1, 2}));
 }
 
-TEST_F(InvokeTest, DeactivationCancelsButDisablingDoesNot) {
-    caller->Invoke("ComepleteDely", 0.2f);
-    caller->SetEnabled(false);
-    Frames(3);
-    EXPECT_EQ(caller->calledAt, (std::vector<int>{2}));
-    caller->Invoke("ComepleteDely", 0.2f);
+TEST_F(InvokeTest, AnInactiveObjectMayScheduleAndItsCallsRun) {
     caller->gameObject()->SetActive(false);
-    caller->gameObject()->SetActive(true);
-    Frames(5);
-    EXPECT_EQ(caller->calledAt, (std::vector<int>{2}));
+    caller->Invoke("ComepleteDely", 0.2f);
+    caller->InvokeRepeating("Other", 0.1f, 0.2f);
+    Frames(3);
+    EXPECT_EQ(caller->calledAt, (std::vector<int>{-1, 2, -3}));
+    EXPECT_TRUE(caller->IsInvoking("Other"));
 }
 
 TEST_F(InvokeTest, TimeScaleStretchesTheDelay) {

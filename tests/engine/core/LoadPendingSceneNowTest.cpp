@@ -1,6 +1,7 @@
 #include "CoreTestSupport.h"
 
 #include "engine/core/SceneManager.h"
+#include "tests/support/TestExpectations.h"
 
 namespace fc::test {
 namespace {
@@ -34,9 +35,8 @@ TEST_F(LoadPendingSceneNowTest, AnAsyncLoadKeepsItsFramesAndACallInsideAFrameIsR
     GameObject::Create("Caller")->AddComponent<Recorder>()->onUpdate = [this](Recorder&) {
         engine.LoadPendingSceneNow();
     };
-    logs.Clear();
+    ExpectCheckFailure("LoadPendingSceneNow called inside a frame");
     Frames(1);
-    EXPECT_TRUE(logs.Contains("LoadPendingSceneNow called inside a frame"));
 }
 
 TEST_F(LoadPendingSceneNowTest, WithNothingRequestedItDoesNothing) {

@@ -96,6 +96,7 @@ TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalValues) {
 }
 
 TEST_F(TransformTest, SetParentRefusesCycles) {
+    ExpectCheckFailure("SetParent");
     Transform* a = Make("A");
     Transform* b = Make("B", a);
     b->SetParent(b);

@@ -5,6 +5,7 @@
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/Utf8.h"
+#include "tests/support/TestExpectations.h"
 
 namespace fc::test {
 namespace {
@@ -221,6 +222,8 @@ TEST_F(TextComponentTest, BestFitPicksTheLargestSizeThatFits) {
 }
 
 TEST_F(TextComponentTest, MissingFontLogsOnceAndDrawsNothing) {
+    test::ExpectErrorLog("Font: cannot read");
+    test::ExpectErrorLog("the default UI font is missing");
     LogCapture log;
     Font::SetDefaultFontFile(Font::Style::Bold, "/nonexistent/NoSuchFont.ttf");
     GameObject* canvas = MakeCanvas();
@@ -239,6 +242,7 @@ TEST_F(TextComponentTest, MissingFontLogsOnceAndDrawsNothing) {
 }
 
 TEST_F(TextComponentTest, NotAFontIsRefused) {
+    test::ExpectErrorLog("is not a TrueType font");
     LogCapture log;
     EXPECT_EQ(Font::LoadFromMemory({'n', 'o', 'p', 'e'}, "junk.ttf"), nullptr);
     EXPECT_EQ(Font::LoadFromMemory({}, "empty.ttf"), nullptr);
