@@ -5,6 +5,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/render/Material.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace fc {
@@ -20,6 +21,10 @@ struct DrawItem {
     int subMesh = 0;
     float distance = 0.0f;  // from the camera, for transparent sorting
     bool receiveShadows = true;
+    // Orders the opaque list: the render queue and shader in the high bits,
+    // a hash of the rest of the batch state below, so items that can share
+    // an instanced run sort side by side (DrawListBuilder).
+    std::uint64_t batchKey = 0;
 };
 
 struct ShadowCaster {

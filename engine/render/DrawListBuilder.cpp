@@ -13,6 +13,7 @@
 #include "engine/render/RenderTexture.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace fc {
 
@@ -187,6 +188,7 @@ void DrawListBuilder::GatherRenderers(const Camera& camera, const RenderView& vi
         for (int s = 0; s < subMeshes; ++s) {
             const Material& material = renderer->MaterialFor(s);
             DrawItem item{drawn, &material, world, s, distance, renderer->receiveShadows};
+            if (!material.isTransparent()) item.batchKey = BatchKey(item);
             (material.isTransparent() ? list.transparent : list.opaque).push_back(item);
         }
     }
@@ -223,30 +225,40 @@ void DrawListBuilder::GatherParticles(const Camera& camera, const RenderView& vi
 }
 
 namespace {
-// Orders what decides an instanced run (see SameInstanceRun): queue, shader,
-// textures and their placement, mesh, shadow receiving. 0 when a and b can
-// share one run.
-int CompareBatch(const DrawItem& a, const DrawItem& b) {
-    const Material& ma = *a.material;
-    const Material& mb = *b.material;
-    auto order = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
-    if (int c = order(ma.effectiveRenderQueue(), mb.effectiveRenderQueue())) return c;
-    if (int c = order(ma.shader, mb.shader)) return c;
-    if (int c = order(ma.mainTexture.get(), mb.mainTexture.get())) return c;
-    if (int c = order(ma.emissionMap.get(), mb.emissionMap.get())) return c;
-    if (int c = order(a.mesh, b.mesh)) return c;
-    if (int c = order(a.subMesh, b.subMesh)) return c;
-    if (int c = order(a.receiveShadows, b.receiveShadows)) return c;
-    if (ma.SharesBatchState(mb)) return 0;
-    // Same textures, other placement: apart, in a fixed order.
-    return order(ma.id(), mb.id());
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
 }
+
+std::uint64_t Bits(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
 }  // namespace
+
+std::uint64_t DrawListBuilder::BatchKey(const DrawItem& item) {
+    const Material& m = *item.material;
+    // Everything SameInstanceRun compares, so equal states get equal keys.
+    std::uint64_t h = 0;
+    h = Mix(h, reinterpret_cast<std::uintptr_t>(m.mainTexture.get()));
+    h = Mix(h, reinterpret_cast<std::uintptr_t>(m.emissionMap.get()));
+    h = Mix(h, reinterpret_cast<std::uintptr_t>(item.mesh));
+    h = Mix(h, static_cast<std::uint64_t>(item.subMesh));
+    h = Mix(h, item.receiveShadows ? 1u : 0u);
+    h = Mix(h, Bits(m.mainTextureScale.x) | Bits(m.mainTextureScale.y) << 32);
+    h = Mix(h, Bits(m.mainTextureOffset.x) | Bits(m.mainTextureOffset.y) << 32);
+    const std::uint64_t queue = static_cast<std::uint64_t>(std::clamp(m.effectiveRenderQueue(), 0, 0xffff));
+    const std::uint64_t shader = static_cast<std::uint64_t>(m.shader) & 0xf;
+    return queue << 48 | shader << 44 | (h & ((std::uint64_t(1) << 44) - 1));
+}
 
 void DrawListBuilder::Sort(DrawList& list) {
     // Within a run, near to far: a software rasteriser skips shading hidden pixels.
     std::sort(list.opaque.begin(), list.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (const int c = CompareBatch(a, b)) return c < 0;
+        if (a.batchKey != b.batchKey) return a.batchKey < b.batchKey;
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.material->id() < b.material->id();
     });
