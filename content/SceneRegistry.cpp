@@ -1,10 +1,12 @@
 #include "content/SceneRegistry.h"
 
+#include "content/battle/BattleScene.h"
 #include "content/battle/models/ModelGalleryScene.h"
 #include "content/demo/DemoScene.h"
 #include "content/menu/GameSceneStandIns.h"
 #include "content/menu/MainMenuScene.h"
 #include "content/splash/SplashScene.h"
+#include "content/testtrack/TestTrackScene.h"
 #include "engine/core/SceneManager.h"
 
 namespace fc {
@@ -13,13 +15,15 @@ void RegisterGameScenes() {
     // Build order matters: index 0 is where the game starts.
     SceneManager::RegisterScene("Splash", BuildSplashScene);
     SceneManager::RegisterScene("MainMenu", BuildMainMenuScene);
-    // Until the two modes are built, their scenes show their name and the way back.
+    // Until the campaign is built, its scene shows its name and the way back.
     SceneManager::RegisterScene("Campaign", BuildCampaignStandInScene);
-    SceneManager::RegisterScene("Battle", BuildBattleStandInScene);
+    SceneManager::RegisterScene("Battle", BuildBattleScene);
     // The engine's showcase: every kind of drawable and widget in one view.
     SceneManager::RegisterScene("Demo", BuildDemoScene);
     // Every battle model and the soldier's states, to look at (--scene ModelGallery).
     SceneManager::RegisterScene("ModelGallery", BuildModelGalleryScene);
+    // The vehicle and on-foot test ground: the truck, its trailer, the soldier, the kits' HUDs.
+    SceneManager::RegisterScene("TestTrack", [](Scene& scene) { BuildTestTrackScene(scene); });
 }
 
 }  // namespace fc

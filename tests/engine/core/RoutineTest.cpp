@@ -4,6 +4,7 @@
 #include "engine/core/BlockPool.h"
 #include "engine/core/GetWaitDelay.h"
 #include "engine/core/Ref.h"
+#include "tests/support/CaseName.h"
 
 namespace fc::test {
 namespace {
@@ -39,6 +40,7 @@ TEST_F(RoutineTest, WaitForSecondsResumesOnTheTenthFrameOfTenthSecondFrames) {
 }
 
 struct ScaleCase {
+    const char* name;
     float timeScale;
     bool realtime;
     int expectedFrame;  // -1: never within 100 frames
@@ -62,9 +64,12 @@ TEST_P(WaitScaleTable, ResumesWhenEnoughTimeOfItsKindPassed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, WaitScaleTable,
-                         ::testing::Values(ScaleCase{1.0f, false, 10}, ScaleCase{0.5f, false, 20},
-                                           ScaleCase{2.0f, false, 5}, ScaleCase{0.0f, false, -1},
-                                           ScaleCase{0.0f, true, 10}, ScaleCase{0.5f, true, 10}));
+                         ::testing::Values(ScaleCase{"Normal", 1.0f, false, 10}, ScaleCase{"HalfSpeed", 0.5f, false, 20},
+                                           ScaleCase{"DoubleSpeed", 2.0f, false, 5},
+                                           ScaleCase{"PausedNever", 0.0f, false, -1},
+                                           ScaleCase{"RealtimePaused", 0.0f, true, 10},
+                                           ScaleCase{"RealtimeHalfSpeed", 0.5f, true, 10}),
+                         fc::test::CaseName());
 
 // Where in the frame each awaitable resumes, against the engine's hooks.
 struct PointCase {
