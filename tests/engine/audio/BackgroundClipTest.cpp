@@ -70,7 +70,9 @@ TEST_F(BackgroundClipTest, WhatHappensMeanwhileDecidesWhetherItPlays) {
         AudioLibrary::Get(clip);
         Frames(1);
         EXPECT_EQ(s->isPlaying(), c.plays) << c.what;
-        if (s->isActiveAndEnabled()) EXPECT_NE(s->clip, nullptr) << c.what;
+        if (s->isActiveAndEnabled()) {
+            EXPECT_NE(s->clip, nullptr) << c.what;
+        }
         Object::Destroy(s->gameObject());
         Frames(1);
     }

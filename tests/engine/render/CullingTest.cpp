@@ -111,8 +111,9 @@ TEST_F(CullingTest, OpaquesRunPerMeshAndBatchStateNearToFarAndTransparentsDrawFa
     ASSERT_EQ(list.opaque.size(), 9u);
     EXPECT_EQ(InstanceRunCount(list.opaque), 3);
     for (std::size_t i = 1; i < list.opaque.size(); ++i) {
-        if (SameInstanceRun(list.opaque[i - 1], list.opaque[i]))
+        if (SameInstanceRun(list.opaque[i - 1], list.opaque[i])) {
             EXPECT_LE(list.opaque[i - 1].distance, list.opaque[i].distance) << i;
+        }
     }
     ASSERT_EQ(list.transparent.size(), 3u);
     EXPECT_GE(list.transparent[0].distance, list.transparent[1].distance);
