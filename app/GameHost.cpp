@@ -2,9 +2,11 @@
 
 #include "app/EngineScriptHooks.h"
 #include "app/KitScriptVerbs.h"
+#include "app/ReplaySession.h"
 #include "app/ServiceScriptVerbs.h"
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
+#include "app/TouchScriptVerbs.h"
 #include "content/battle/BattleScriptCommands.h"
 #include "content/SceneRegistry.h"
 #include "content/splash/SplashScene.h"
@@ -162,6 +164,7 @@ bool GameHost::PrepareEnvironment() {
     if (options.memoryMb) Application::SetSystemMemorySizeOverride(*options.memoryMb);
     if (options.quality) QualitySettings::SetPlayerQualityLevel(*options.quality);
     Clock::SetOffset(std::chrono::milliseconds(std::llround(options.clockOffsetSeconds * 1000.0)));
+    replay->StoreOpened();
     return true;
 }
 
@@ -189,7 +192,7 @@ bool GameHost::StartScene(Engine& engine) {
 }
 
 void GameHost::SayHowTheRunEnds() const {
-    if (!options.headless || !options.scriptPath.empty() || options.maxSeconds) return;
+    if (!options.headless || !options.scriptPath.empty() || options.maxSeconds || !options.replayPath.empty()) return;
     err << "frontline: headless with neither --script nor --max-seconds: the run ends when the game quits, "
            "or on Ctrl+C (SIGINT) or SIGTERM\n";
 }
@@ -206,6 +209,8 @@ int GameHost::Run() {
     int exitCode = 0;
     std::unique_ptr<ScriptDriver> driver = LoadScript(exitCode);
     if (exitCode != 0) return exitCode;
+    replay = std::make_unique<ReplaySession>();
+    if (!replay->Prepare(options, err)) return 2;
     StoreCloser closer{folderLock, storeOpen};
     if (!PrepareEnvironment()) return 2;
     stats.StartupStep("data folder, log and save store ready");
@@ -228,6 +233,7 @@ int GameHost::Run() {
     // The sound card is for players; headless runs keep the same bookkeeping silently.
     AudioSystem::useDevice = window != nullptr;
     // Before the first frame, so a script's first line can already set the ads' fill.
+    replay->InstallRecordedAdsService();
     InstallDefaultAdsService(AdsConfig::LoadDefault());
     stats.StartupStep("ads service installed");
     Engine engine;
@@ -238,11 +244,13 @@ int GameHost::Run() {
         if (render) stats.SetRendererDescription(render->description());
     }
     if (!StartScene(engine)) return 2;
+    replay->Attach();
     stats.StartupStep("scenes registered");
     // A script's lines before its first wait act before the start scene is
     // built (they set saved state the scene reads); calling it again in the
     // frame loop goes on from where it stopped.
     if (driver) driver->BeforeFrame();
+    replay->BeforeStartScene();
     // Built before the first frame, so the first frame presented shows it.
     const auto buildStart = std::chrono::steady_clock::now();
     engine.LoadPendingSceneNow();
@@ -273,6 +281,7 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
             return command.args.size() > 1 ? CheckAimSeconds(command.args[1].text) : std::string();
         });
     RegisterKitScriptVerbs();
+    RegisterTouchScriptVerbs();
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {
         const std::string name = BoundedText(options.scriptPath, 200);
@@ -299,13 +308,14 @@ int GameHost::RunFrames(Engine& engine, ScriptDriver* driver, bool windowed) {
             break;
         }
         if (options.maxSeconds && Time::time >= *options.maxSeconds) break;
-        if (driver && !windowed) WaitForServiceWorkers();
+        if (replay->WaitsForServices(driver && !windowed)) WaitForServiceWorkers();
         // Headless frames are all the same length, so a run is repeatable;
         // in the window they follow the wall clock (the window paces them).
         const auto start = Clock::now();
         float dt = fixedDt;
         if (windowed) dt = std::min(std::chrono::duration<float>(start - last).count(), maxWindowFrameSeconds);
         last = start;
+        if (!replay->BeforeFrame(dt)) break;
         stats.FrameBegin();
         engine.Frame(dt);
         stats.FrameEnd();
@@ -320,6 +330,7 @@ int GameHost::RunFrames(Engine& engine, ScriptDriver* driver, bool windowed) {
                                                              : "--max-seconds");
         driver->PrintSummary();
     }
+    replay->Finish(out);
     if (options.stats) stats.Print(out);
     return driver ? driver->ExitCode() : 0;
 }

@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -12,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 namespace fc {
 namespace {
@@ -29,6 +33,11 @@ int RegisteredSceneCount() {
 // without wheels, a missing reference, a refused level file...), each in a
 // fresh engine.
 TEST(EveryScene, LoadsAndPlaysWithoutAWarning) {
+    // Scenes may touch the data folder (the photo range clears its gallery on
+    // a first start): never the player's own.
+    const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                       ("fc_every_scene_" + std::to_string(::getpid()));
+    Application::SetDataDir(data);
     const int count = RegisteredSceneCount();
     ASSERT_GE(count, 6);
     for (int index = 0; index < count; ++index) {
@@ -51,6 +60,9 @@ TEST(EveryScene, LoadsAndPlaysWithoutAWarning) {
             EXPECT_LT(line.level, LogLevel::Warning) << name << ": " << line.text;
         }
     }
+    Application::SetDataDir({});
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
 }
 
 }  // namespace
