@@ -117,7 +117,9 @@ TEST_P(LevelByTier, ShapesTheSceneForTheLevelAndTier) {
     EXPECT_EQ(gm->groundMaterial->color.a, level == 4 ? 0.0f : 1.0f);
     EXPECT_EQ(gm->lvl5_2gbThingsOff->activeSelf(), !(level == 4 && tier == 0));
     EXPECT_EQ(gm->lvl5_4gbThingsOff->activeSelf(), !(level == 4 && tier == 1));
-    if (level == 2) EXPECT_EQ(gm->lvl3Characters->activeSelf(), tier == 2) << "the crowd";
+    if (level == 2) {
+        EXPECT_EQ(gm->lvl3Characters->activeSelf(), tier == 2) << "the crowd";
+    }
     EXPECT_EQ(gm->envTrees->activeSelf(), tier != 0);
     EXPECT_EQ(gm->tpsCharacterThings.tpsCamera->farClipPlane == 300.0f, tier == 0);
     const bool soldier = level >= 2;
