@@ -25,6 +25,14 @@ struct EconomyMenuHooks {
     Text* menuCoinsText = nullptr;     // the main panel's balance
 };
 
+// The parts of a menu panel that the builders below fill and hook onto.
+struct EconomyPanelParts {
+    // The panel's "Content" box, or the panel itself when it has none.
+    static GameObject* ContentOf(GameObject* panel);
+    // The first button under the panel whose name ends in "BackButton", or null.
+    static Button* BackButtonOf(GameObject* panel);
+};
+
 // The outfit shop: garage camera and poses, the soldier's outfit materials,
 // helmets and vest, the six slot pages, buying by cash or by ad.
 void BuildShopPanel(Scene& scene, GameObject* shopPanel, const EconomyMenuHooks& hooks);

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/RewardedAdButton.h"
 #include "game/economy/FortuneWheelConfig.h"
 #include "game/economy/RewardAdManager.h"
 
@@ -33,20 +34,16 @@ const Offer offers[] = {
     {"RewardLarge", "WAR CHEST", {"Reward1500", 1500, 10}, 1.05f},
 };
 
-GameObject* ContentOf(GameObject* panel) {
-    if (Transform* content = panel->transform()->Find("Content")) return content->gameObject();
-    return panel;
-}
-
 }  // namespace
 
 void BuildRewardCoinsPanel(Scene& scene, GameObject* rewardCoinsPanel, const EconomyMenuHooks& hooks) {
     MenuWidgets own(scene);
     MenuWidgets& ui = hooks.ui ? *hooks.ui : own;
-    GameObject* content = ContentOf(rewardCoinsPanel);
+    GameObject* content = EconomyPanelParts::ContentOf(rewardCoinsPanel);
     auto* manager = rewardCoinsPanel->AddComponent<RewardAdManager>();
-    ui.LabelAt("Pitch", content, {0.5f, 1.0f}, {0.0f, 0.0f}, {900.0f, 40.0f},
-               "Watch short ads to earn cash for your armory.", 26, MenuArt::sand, TextAnchor::MiddleCenter, false);
+    constexpr const char* pitchText = "Watch short ads to earn cash for your armory.";
+    Text* pitch = ui.LabelAt("Pitch", content, {0.5f, 1.0f}, {0.0f, 0.0f}, {900.0f, 40.0f}, pitchText, 26,
+                             MenuArt::sand, TextAnchor::MiddleCenter, false);
 
     constexpr float cardWidth = 300.0f;
     constexpr float gap = 40.0f;
@@ -69,7 +66,13 @@ void BuildRewardCoinsPanel(Scene& scene, GameObject* rewardCoinsPanel, const Eco
         Button* button = ui.MakeButton(offer.name, c, {0.5f, 0.0f}, {0.0f, 22.0f}, {cardWidth - 40.0f, 80.0f}, "",
                                        Style::Primary, 24);
         ui.Label("Label", button->gameObject(), "", 24, MenuArt::ink);
-        ui.AdBadge(button->gameObject());
+        // Only an ad moves a card on: without one it reads as unavailable.
+        auto* gate = button->gameObject()->AddComponent<RewardedAdButton>();
+        gate->adBadge = ui.AdBadge(button->gameObject());
+        // The cards share the panel's pitch as their hint: all three agree.
+        gate->hint = pitch;
+        gate->availableHint = pitchText;
+        gate->unavailableHint = "No ad is available right now. Try again in a moment.";
         ui.OnClick(button, nullptr);
         manager->rewardButtons.emplace_back(button);
         manager->rewardConfigs.push_back(offer.data);

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/RewardedAdButton.h"
 #include "game/economy/CharacterCustomization.h"
 #include "game/economy/FortuneWheelConfig.h"
 #include "game/shell/MainMenu.h"
@@ -239,18 +240,6 @@ void BuildGarage(Scene& scene, Shop* shop, GameObject* soldier, const EconomyMen
 
 // ---- the UI ----
 
-GameObject* ContentOf(GameObject* panel) {
-    if (Transform* content = panel->transform()->Find("Content")) return content->gameObject();
-    return panel;
-}
-
-Button* BackButtonOf(GameObject* panel) {
-    for (Button* button : panel->GetComponentsInChildren<Button>(true)) {
-        if (button->gameObject()->name().ends_with("BackButton")) return button;
-    }
-    return nullptr;
-}
-
 // Per page, the lists of the shop that one item button feeds.
 struct PageLists {
     std::vector<Ref<Text>>* labels;
@@ -375,8 +364,10 @@ void BuildPages(MenuWidgets& ui, GameObject* content, Shop* shop) {
     ui.OnClick(shop->buyBton->GetComponent<Button>(), Bind(shop, &Shop::BuyFunction));
     Button* byAd = ui.MakeButton("BuyAdButton", c, {1.0f, 0.0f}, {-16.0f, 16.0f}, {176.0f, 72.0f}, "", Style::Secondary);
     ui.LabelAt("Label", byAd->gameObject(), {0.5f, 0.5f}, {0.0f, 10.0f}, {170.0f, 36.0f}, "FREE", 28, MenuArt::white);
-    ui.LabelAt("Hint", byAd->gameObject(), {0.5f, 0.0f}, {0.0f, 6.0f}, {170.0f, 24.0f}, "WATCH AN AD", 16,
-               MenuArt::sand, TextAnchor::MiddleCenter, false);
+    auto* gate = byAd->gameObject()->AddComponent<RewardedAdButton>();
+    gate->availableHint = "WATCH AN AD";
+    gate->hint = ui.LabelAt("Hint", byAd->gameObject(), {0.5f, 0.0f}, {0.0f, 6.0f}, {170.0f, 24.0f},
+                            gate->availableHint, 16, MenuArt::sand, TextAnchor::MiddleCenter, false);
     ui.OnClick(byAd, Bind(shop, &Shop::BuyItemWithAd));
     shop->buyAdBton = byAd->gameObject();
     // Each page carries its own "equipped" plate, so only the shown page's
@@ -430,7 +421,7 @@ void BuildFooter(MenuWidgets& ui, GameObject* panel, GameObject* content, Shop* 
 void BuildShopPanel(Scene& scene, GameObject* shopPanel, const EconomyMenuHooks& hooks) {
     MenuWidgets own(scene);
     MenuWidgets& ui = hooks.ui ? *hooks.ui : own;
-    GameObject* content = ContentOf(shopPanel);
+    GameObject* content = EconomyPanelParts::ContentOf(shopPanel);
     // The soldier in the garage is the show: no dimming over him.
     if (Image* shade = shopPanel->GetComponent<Image>()) shade->SetColor(Color(0.0f, 0.0f, 0.0f, 0.0f));
 
@@ -455,7 +446,7 @@ void BuildShopPanel(Scene& scene, GameObject* shopPanel, const EconomyMenuHooks&
     // should not wait for the shop's first opening.
     shop->WearSavedOutfit();
 
-    if (Button* back = BackButtonOf(shopPanel)) {
+    if (Button* back = EconomyPanelParts::BackButtonOf(shopPanel)) {
         Ref<Shop> ref = shop;
         back->onClick.AddListener([ref] {
             if (!ref) return;

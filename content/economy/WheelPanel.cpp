@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/RewardedAdButton.h"
 #include "game/economy/DotForSound.h"
 #include "game/economy/DotLight.h"
 #include "game/economy/FortuneWheel.h"
@@ -37,18 +38,6 @@ constexpr float frameSize = 540.0f;
 constexpr float lightRadius = 252.0f;
 constexpr float pegRadius = 216.0f;
 constexpr int lightCount = 40;
-
-GameObject* ContentOf(GameObject* panel) {
-    if (Transform* content = panel->transform()->Find("Content")) return content->gameObject();
-    return panel;
-}
-
-Button* BackButtonOf(GameObject* panel) {
-    for (Button* button : panel->GetComponentsInChildren<Button>(true)) {
-        if (button->gameObject()->name().ends_with("BackButton")) return button;
-    }
-    return nullptr;
-}
 
 // Something centred on its parent that only turns (sectors, lights).
 RectTransform* Pivot(MenuWidgets& ui, std::string_view name, GameObject* parent, float zDegrees) {
@@ -177,8 +166,10 @@ void BuildClaimPanel(MenuWidgets& ui, GameObject* content, FortuneWheel* wheel) 
                                             "", Style::Primary, 34);
     GameObject* d = wheel->doubleRewardBton->gameObject();
     ui.LabelAt("Label", d, {0.5f, 0.5f}, {0.0f, 12.0f}, {220.0f, 44.0f}, "CLAIM x2", 34, MenuArt::ink);
-    ui.LabelAt("Hint", d, {0.5f, 0.0f}, {0.0f, 8.0f}, {220.0f, 26.0f}, "WATCH AN AD", 18, MenuArt::ink,
-               TextAnchor::MiddleCenter, false);
+    auto* gate = d->AddComponent<RewardedAdButton>();
+    gate->availableHint = "WATCH AN AD";
+    gate->hint = ui.LabelAt("Hint", d, {0.5f, 0.0f}, {0.0f, 8.0f}, {220.0f, 26.0f}, gate->availableHint, 18,
+                            MenuArt::ink, TextAnchor::MiddleCenter, false);
     ui.OnClick(wheel->doubleRewardBton.get(), nullptr);
     claim->SetActive(false);
     wheel->claimCoinsPanel = claim;
@@ -230,7 +221,7 @@ void BuildFortuneWheelPanel(Scene& scene, GameObject* wheelPanel, const EconomyM
     MenuWidgets own(scene);
     MenuWidgets& ui = hooks.ui ? *hooks.ui : own;
     AddConfig(scene);
-    GameObject* content = ContentOf(wheelPanel);
+    GameObject* content = EconomyPanelParts::ContentOf(wheelPanel);
 
     auto* wheel = wheelPanel->AddComponent<FortuneWheel>();
     wheel->menu = hooks.menu;
@@ -250,7 +241,7 @@ void BuildFortuneWheelPanel(Scene& scene, GameObject* wheelPanel, const EconomyM
     BuildRefusedNotice(ui, content, wheel);
 
     // Leaving mid-spin is not offered: the way back waits for the prize.
-    if (Button* back = BackButtonOf(wheelPanel)) wheel->backButton = back;
+    if (Button* back = EconomyPanelParts::BackButtonOf(wheelPanel)) wheel->backButton = back;
 }
 
 }  // namespace fc

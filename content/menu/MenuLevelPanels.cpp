@@ -138,8 +138,9 @@ void BuildCampaignLevelPanel(MenuBuild& b) {
 
     Button* play = b.ui.MakeButton("CampaignPlayButton", panel, {1.0f, 0.0f}, {-40.0f, 36.0f}, {300.0f, 90.0f}, "PLAY",
                                    Style::Primary, 44);
+    // Shown from the start: the selection highlights the saved position's card,
+    // which the button plays unless another is chosen.
     selection->selectBton = play->gameObject();
-    play->gameObject()->SetActive(false);
     b.ui.OnClick(play, [self] {
         if (self) self->SelectBtonFn();
     });

@@ -244,6 +244,7 @@ void AdmobAdManager::ShowAdmobAdpativeBannerTopCustomWidth() { ShowBannerSlot(Ba
 void AdmobAdManager::ShowAdmobSmartBannerTop() { ShowBannerSlot(BannerSlot::SmartTop); }
 
 void AdmobAdManager::ShowBannerSlot(BannerSlot slot) {
+    bannerWanted[static_cast<std::size_t>(slot)] = true;
     if (SlotLoaded(slot)) {
         if (SlotView(slot)) SlotView(slot)->Show();
         SlotShowing(slot) = true;
@@ -255,6 +256,7 @@ void AdmobAdManager::ShowBannerSlot(BannerSlot slot) {
 void AdmobAdManager::ShowAdmobBannerCollapsible(BannerSlot slot, AdSize size, AdPosition position) {
     AdRequest request = CreateAdRequest();
     request.AddExtra("collapsible", IsTopPosition(position) ? "top" : "bottom");
+    bannerWanted[static_cast<std::size_t>(slot)] = true;
     BuildBanner(slot, size, position, std::move(request));
 }
 
@@ -267,8 +269,11 @@ void AdmobAdManager::BuildBanner(BannerSlot slot, AdSize size, AdPosition positi
     view->SetOnLoaded(OnMain<>([slot, built](AdmobAdManager& m) {
         if (m.SlotView(slot).get() != built) return;
         m.SlotLoaded(slot) = true;
-        m.SlotShowing(slot) = true;
-        Log::Info(std::string("Banner loaded: ") + Fields(slot).label);
+        // The service shows a banner as it loads; one hidden meanwhile goes again.
+        const bool wanted = m.bannerWanted[static_cast<std::size_t>(slot)];
+        if (!wanted) m.SlotView(slot)->Hide();
+        m.SlotShowing(slot) = wanted;
+        Log::Info(std::string("Banner loaded: ") + Fields(slot).label + (wanted ? "" : " (kept hidden)"));
     }));
     view->SetOnLoadFailed(OnMain<const AdError&>([slot, built](AdmobAdManager& m, const AdError& error) {
         if (m.SlotView(slot).get() != built) return;
@@ -280,6 +285,7 @@ void AdmobAdManager::BuildBanner(BannerSlot slot, AdSize size, AdPosition positi
 }
 
 void AdmobAdManager::HideBannerSlot(BannerSlot slot) {
+    bannerWanted[static_cast<std::size_t>(slot)] = false;
     if (SlotView(slot)) SlotView(slot)->Hide();
     SlotShowing(slot) = false;
 }
@@ -411,6 +417,10 @@ void AdmobAdManager::OnRewardedLoaded(std::shared_ptr<RewardedAd> ad, const std:
         m.LoadRewardedAd();
     });
     ad->SetEvents(std::move(events));
+}
+
+bool AdmobAdManager::CanShowRewardedVideoAd() const {
+    return !stopShowingAds && wantToShowVideoAd && _rewardedAd && _rewardedAd->CanShowAd();
 }
 
 void AdmobAdManager::ShowRewardedVideoAd(Action action, Ref<Object> requester) {

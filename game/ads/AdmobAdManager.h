@@ -8,6 +8,7 @@
 #include "services/ads/AdSize.h"
 #include "services/ads/AdTypes.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -120,6 +121,8 @@ public:
     // without one the reward is dropped once the scene that was active at the
     // request has been unloaded.
     void ShowRewardedVideoAd(Action action, Ref<Object> requester = {});
+    // ShowRewardedVideoAd would show an ad now.
+    bool CanShowRewardedVideoAd() const;
     void ShowRewardedInterstitialAd(Action action, Ref<Object> requester = {});
     void Show_RewardedVideoAd_RewardedIntersitialAd(Action action, Ref<Object> requester = {});
     // An app-open ad is loaded and can be shown.
@@ -171,6 +174,9 @@ private:
     template <typename... Args, typename F>
     std::function<void(Args...)> OnMain(F work);
 
+    // Per slot: the game last asked for the banner to show (not to hide). A
+    // banner hidden while it still loads stays hidden when it arrives.
+    std::array<bool, 6> bannerWanted{};
     std::vector<std::shared_ptr<PendingReward>> pendingRewards;
     Event<Scene&>::ListenerId sceneUnloadedListener = 0;
     WaitForSecondsRealtime loadingPanelWait{2.0f};

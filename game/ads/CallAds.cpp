@@ -200,6 +200,12 @@ void CallAds::ShowAdmobRewardedVideoAd(Action callback, Ref<Object> requester) {
     Time::timeScale = 1.0f;
 }
 
+bool CallAds::RewardedAdAvailable() {
+    if (!instance || !AllAds || !rewards) return false;
+    const AdmobAdManager* facade = AdmobAdManager::instance;
+    return facade && facade->CanShowRewardedVideoAd();
+}
+
 // Scene bindings (buttons, animation events) reach the placements by name.
 void CallAds::RegisterPlacements() {
     using Placement = void (CallAds::*)();

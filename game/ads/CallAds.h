@@ -107,6 +107,9 @@ public:
     // back to 1. Off: nothing is requested and `callback` never runs.
     // `requester`, when given, must still exist when the reward is due.
     void ShowAdmobRewardedVideoAd(Action callback, Ref<Object> requester = {});
+    // A rewarded ad asked for now would show: the placement layer and the
+    // facade are there, AllAds and rewards are on and an ad is loaded.
+    static bool RewardedAdAvailable();
 
     // ---- start-up chain ----
     void Awake() override;

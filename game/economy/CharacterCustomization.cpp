@@ -143,6 +143,11 @@ void CharacterCustomization::Start() {
     ShowObject(resetCameraBton, false);
 }
 
+void CharacterCustomization::OnEnable() { DisablePanels(); }
+
+// The notices' hiding belongs to this visit; the next one starts without them.
+void CharacterCustomization::OnDisable() { CancelInvoke("DisablePanels"); }
+
 void CharacterCustomization::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
@@ -233,14 +238,22 @@ void CharacterCustomization::BuySlot(int page) {
     Slot slot = SlotAt(page);
     const int item = *slot.dumy;
     const int price = PriceOf(page, item);
-    // Compared before subtracting, so a purchase never takes the balance below 0.
-    if (!Cash::TrySpend(price)) {
+    bool bought = false;
+    {
+        // The cash and the item land together or not at all.
+        PlayerPrefs::Transaction purchase;
+        // Compared before subtracting, so a purchase never takes the balance below 0.
+        bought = Cash::TrySpend(price);
+        if (bought) {
+            PlayerPrefs::SetInt(SaveKeys::Composed(slot.prefs, item), 1);
+            PlayerPrefs::SetInt(slot.prefs, item);
+        }
+    }
+    if (!bought) {
         ShowObject(sorryPanel, true);
     } else {
         ShowObject(congratulationPanel, true);
         *slot.original = item;
-        PlayerPrefs::SetInt(SaveKeys::Composed(slot.prefs, item), 1);
-        PlayerPrefs::SetInt(slot.prefs, item);
         MarkOwned(slot, item);
     }
     ChangeSlot(page, *slot.original);
@@ -278,8 +291,11 @@ void CharacterCustomization::BuyFunctionForAd() {
         Slot slot = SlotAt(page);
         const int item = *slot.dumy;
         *slot.original = item;
-        PlayerPrefs::SetInt(SaveKeys::Composed(slot.prefs, item), 1);
-        PlayerPrefs::SetInt(slot.prefs, item);
+        {
+            PlayerPrefs::Transaction grant;
+            PlayerPrefs::SetInt(SaveKeys::Composed(slot.prefs, item), 1);
+            PlayerPrefs::SetInt(slot.prefs, item);
+        }
         MarkOwned(slot, item);
     }
     ShowObject(buyAdBton, false);

@@ -57,12 +57,12 @@ public:
     enum Page { HelmetPage, VestPage, ShirtPage, PantsPage, KneePage, ShoesPage };
 
     static constexpr std::string_view totalCoins = SaveKeys::TotalCash;
-    static constexpr std::string_view helmetPrefs = "helmet";
-    static constexpr std::string_view vestPrefs = "vest";
-    static constexpr std::string_view shirtPrefs = "shirt";
-    static constexpr std::string_view pantPrefs = "pant";
-    static constexpr std::string_view kneePrefs = "knee";
-    static constexpr std::string_view shoesPrefs = "shoes";
+    static constexpr std::string_view helmetPrefs = SaveKeys::helmet;
+    static constexpr std::string_view vestPrefs = SaveKeys::vest;
+    static constexpr std::string_view shirtPrefs = SaveKeys::shirt;
+    static constexpr std::string_view pantPrefs = SaveKeys::pant;
+    static constexpr std::string_view kneePrefs = SaveKeys::knee;
+    static constexpr std::string_view shoesPrefs = SaveKeys::shoes;
     static constexpr std::string_view ownedText = "Owned";
     static constexpr float panelSeconds = 1.5f;
 
@@ -113,6 +113,9 @@ public:
     bool isDragging = false;
 
     void Awake() override;
+    // Shown again, the shop shows no notice left from an earlier visit.
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

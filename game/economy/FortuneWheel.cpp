@@ -105,7 +105,7 @@ void FortuneWheel::Awake() {
         source->loop = false;
         audSource.emplace_back(source);
     }
-    AnimateWheel(true);
+    // The lights start in OnEnable, which follows at once and at every visit.
 }
 
 void FortuneWheel::PlaceSectors() {
@@ -140,10 +140,16 @@ void FortuneWheel::PlaceLights() {
     }
 }
 
+// Every visit: the spin panel, no notice left from the last visit, the
+// balance as it stands now (the shop may have spent some), and the lights
+// running again (hiding the panel ended their routines).
 void FortuneWheel::OnEnable() {
     ShowObject(SpinWheelPanel, true);
     if (spinButton) spinButton->gameObject()->SetActive(true);
     ShowObject(claimCoinsPanel, false);
+    ShowObject(timerShowPanel, false);
+    SetCoins(Cash::Balance());
+    AnimateWheel(!spinning);
 }
 
 void FortuneWheel::OnApplicationPause(bool paused) {
@@ -228,7 +234,11 @@ void FortuneWheel::DoubleCoinReward() {
 
 void FortuneWheel::PayPrize(int amount) {
     StartCoroutine("WinEffect", WinEffect());
-    const int balance = Cash::Add(amount);
+    int balance = 0;
+    {
+        PlayerPrefs::Transaction claim;
+        balance = Cash::Add(amount);
+    }
     StartCoroutine("CountUp", CountUp(coinsText, _coins, balance));
     Invoke("ChangePanel", 2.0f);
 }

@@ -68,17 +68,25 @@ void RewardAdManager::OnAdWatched(int index, int watchedAtClick) {
     const RewardButtonData* config = ConfigAt(index);
     if (!config) return;
     const int watched = watchedAtClick + 1;
+    const bool completed = watched >= config->adsRequired;
     DisableAllButtonsTemporarily();
-    SaveWatchedAds(config->id, watched);
+    {
+        // The count, and at the target the payment and the count's reset,
+        // land together: a quit in between can neither pay twice nor leave
+        // the button stuck at its target without the coins.
+        PlayerPrefs::Transaction claim;
+        SaveWatchedAds(config->id, watched);
+        if (completed) {
+            GiveCoins(config->coinsReward);
+            ResetWatchedAds(config->id);
+        }
+    }
+    PlayerPrefs::Save();
     Log::Info(Format("Watched ad {0}/{1} for {2}", watched, config->adsRequired, config->id));
-    if (watched < config->adsRequired) {
+    if (!completed) {
         UpdateButtonUI(index);
         return;
     }
-    GiveCoins(config->coinsReward);
-    // Reset with the payment, so a quit during the next 3 s cannot leave the
-    // button stuck at its target.
-    ResetWatchedAds(config->id);
     StartCoroutine("HandleRewardCompleted", HandleRewardCompleted(index));
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/common/SaveKeys.h"
 
 #include <functional>
 #include <string>
@@ -29,7 +30,7 @@ class RewardAdManager : public Behaviour {
 public:
     using Action = std::function<void()>;
 
-    static constexpr std::string_view SaveKeyPrefix = "AdReward_";
+    static constexpr std::string_view SaveKeyPrefix = SaveKeys::AdReward_;
     static constexpr float lockSeconds = 3.0f;
     static constexpr float completedSeconds = 3.0f;
 

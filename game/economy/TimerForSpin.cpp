@@ -42,9 +42,23 @@ std::optional<DateTime> TimerForSpin::StoredCooldown() {
     return std::nullopt;
 }
 
+// A spin never locks the next one for more than a day. A stored instant
+// further ahead (the clock was set back, or the store is damaged) would lock
+// the free spin for as long as it says: it counts as a day from now, and is
+// stored so, which also keeps its warning to one line.
+std::optional<DateTime> TimerForSpin::CappedCooldown(std::optional<DateTime> next, DateTime now) {
+    if (!next || (*next - now).count() <= cooldownMilliseconds) return next;
+    const DateTime capped = now + std::chrono::milliseconds(cooldownMilliseconds);
+    Log::Warning("TimerForSpin: \"DailySpinCooldown\" holds " + next->ToIso8601() +
+                 ", more than a day ahead; the next free spin is a day from now (" + capped.ToIso8601() + ")");
+    PlayerPrefs::SetString(SaveKeys::DailySpinCooldown, capped.ToIso8601());
+    PlayerPrefs::Save();
+    return capped;
+}
+
 void TimerForSpin::CheckDailySpinCooldown() {
-    const std::optional<DateTime> next = StoredCooldown();
     const DateTime now = Clock::UtcNow();
+    const std::optional<DateTime> next = CappedCooldown(StoredCooldown(), now);
     if (next && now < *next) {
         remainingTime = static_cast<float>((*next - now).count()) / 1000.0f;
         SetReady(false);

@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/DateTime.h"
+#include "game/common/SaveKeys.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,10 +21,11 @@ class Text;
 // lies ahead, both labels count down minutes and seconds; otherwise they read
 // "Ready!" and a spin is allowed. The countdown always works from that stored
 // instant, so a pause, a time scale of 0 or a second check can neither
-// shorten nor stall it.
+// shorten nor stall it. An instant more than a day ahead counts as a day
+// from now (logged, and stored so).
 class TimerForSpin : public Behaviour {
 public:
-    static constexpr std::string_view TIMER_KEY = "TIMER_KEY";
+    static constexpr std::string_view TIMER_KEY = SaveKeys::TIMER_KEY;
     static constexpr std::string_view readyText = "Ready!";
     static constexpr std::int64_t cooldownMilliseconds = 24LL * 60 * 60 * 1000;
 
@@ -58,6 +60,7 @@ public:
     static std::optional<DateTime> StoredCooldown();
 
 private:
+    static std::optional<DateTime> CappedCooldown(std::optional<DateTime> next, DateTime now);
     void StartCountdown(DateTime end);
     Routine Countdown();
     void ShowOnLabels(std::string_view text);

@@ -42,6 +42,7 @@ void LevelSelection::Start() {
                      std::to_string(currentLevelIndex));
     }
     LevelNo = levelOrder[static_cast<std::size_t>(currentLevelIndex)];
+    ShowChoice(currentLevelIndex);
     UnlockLevels();
 }
 
@@ -51,6 +52,10 @@ void LevelSelection::LevelSelect(int No) {
         return;
     }
     LevelNo = levelOrder[static_cast<std::size_t>(No)];
+    ShowChoice(No);
+}
+
+void LevelSelection::ShowChoice(int No) {
     ObjectLists::SetAllActive(selectImages, false);
     if (selectBton) selectBton->SetActive(true);
     if (GameObject* image = ObjectLists::At(selectImages, No)) image->SetActive(true);

@@ -34,6 +34,8 @@ public:
     std::vector<Ref<GameObject>> selectImages;
     Ref<GameObject> LevelPanel;
     Ref<GameObject> LoadingPanel;
+    // The play button. It shows from the start with the saved position's
+    // card highlighted: pressing it without choosing plays that level.
     Ref<GameObject> selectBton;
 
     LevelSelection();
@@ -50,6 +52,10 @@ public:
     // `index` of `locks`; shared with the battle selection.
     static void UnlockElement(const std::vector<Ref<GameObject>>& buttons, const std::vector<Ref<GameObject>>& locks,
                               int index);
+
+private:
+    // Highlights position `No` alone and shows the play button.
+    void ShowChoice(int No);
 };
 
 }  // namespace fc

@@ -13,10 +13,14 @@ Loading::Loading() {
     RegisterMethod("ChangeScene", &Loading::ChangeScene);
 }
 
-void Loading::Start() {
+void Loading::OnEnable() {
     Invoke("ChangeScene", sceneDelay);
     InvokeRepeating("ChangeTips", tipsInterval, tipsInterval);
 }
+
+// Delayed calls outlive the panel's deactivation: a hidden panel must not go
+// on to load its scene.
+void Loading::OnDisable() { CancelInvoke(); }
 
 void Loading::ChangeTips() {
     if (tipsTexts.empty()) {

@@ -11,8 +11,10 @@ namespace fc {
 class GameObject;
 
 // The loading panel of a mode: shows one tip at a time, changing every 3 s,
-// and 6 s after the panel first appears loads the mode's game scene in the
-// background.
+// and 6 s after the panel appears loads the mode's game scene in the
+// background. The timers are armed each time the panel is shown and
+// cancelled when it is hidden, so a panel closed before its scene loads
+// loads nothing, and one shown again waits its full 6 s again.
 class Loading : public Behaviour {
 public:
     static constexpr float sceneDelay = 6.0f;
@@ -24,7 +26,8 @@ public:
 
     Loading();
 
-    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     // One tip at random (the same may come twice in a row); no tips, nothing.
     void ChangeTips();

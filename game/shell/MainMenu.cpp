@@ -99,10 +99,13 @@ void MainMenu::ChangePanelPrefs(int value) { PlayerPrefs::SetInt(SaveKeys::PP, v
 
 void MainMenu::GoToNextPanel(GameObject* panel) { StartCoroutine("ChangeMenuPanel", ChangeMenuPanel(panel)); }
 
+// Every panel shown reads the balance as it is: the shop and the coin cards
+// change it while the main panel's counter is hidden.
 Routine MainMenu::ChangeMenuPanel(Ref<GameObject> panel) {
     co_await GetWaitDelay::GetWait(1.0f);
     ObjectLists::SetAllActive(allPanels, false);
     SetActive(panel, true);
+    RefreshCoinsTexts();
 }
 
 void MainMenu::EnableCameraAfterDelay() { Invoke("EnableCameraDelay", 1.0f); }

@@ -95,7 +95,16 @@ void ProfileSelection::ChangeCountry(int value) {
 void ProfileSelection::ChangePanel(int num) { StartCoroutine("PanelChangeDelay", PanelChangeDelay(num)); }
 
 Routine ProfileSelection::PanelChangeDelay(int num) {
+    pendingPanel = num;
     co_await GetWaitDelay::GetWait(1.0f);
+    pendingPanel = -1;
+    ObjectLists::ShowOnly(selectionPanels, num, "ChangePanel");
+}
+
+void ProfileSelection::OnEnable() {
+    if (pendingPanel < 0) return;
+    const int num = pendingPanel;
+    pendingPanel = -1;
     ObjectLists::ShowOnly(selectionPanels, num, "ChangePanel");
 }
 

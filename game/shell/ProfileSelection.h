@@ -39,6 +39,9 @@ public:
     ProfileSelection();
 
     void Start() override;
+    // Switched off during a sub-panel change, it lands that change when shown
+    // again (switching off ended the change's wait).
+    void OnEnable() override;
 
     void ChangeNameInput();
     void ChangeGender(int value);
@@ -56,6 +59,9 @@ public:
     // The name as it is kept: no control characters, malformed bytes dropped,
     // at most `limit` characters (0: no limit).
     static std::string CleanName(std::string_view text, int limit);
+
+private:
+    int pendingPanel = -1;  // the sub-panel a change is on its way to, or -1
 };
 
 }  // namespace fc

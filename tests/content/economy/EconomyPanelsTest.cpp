@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/RewardedAdButton.h"
 #include "game/economy/CharacterCustomization.h"
 #include "game/economy/FortuneWheel.h"
 #include "game/economy/FortuneWheelConfig.h"
@@ -135,6 +136,33 @@ TEST_F(EconomyPanelsTest, EveryRewardButtonHasItsSettingsAndALabel) {
         EXPECT_EQ(rewards->rewardButtons[i]->GetComponentInChildren<Text>(true)->text(),
                   "Ads to Watch 0/" + std::to_string(data.adsRequired));
     }
+}
+
+// The buttons that only work through a rewarded ad say so when none can
+// show (here: no ads layer at all), like the menu's own badges.
+TEST_F(EconomyPanelsTest, TheAdOnlyButtonsReadUnavailableWithoutAnAd) {
+    for (GameObject* panel : {shopPanel, wheelPanel, rewardPanel}) panel->SetActive(true);
+    engine.Frame(0.02f);
+    auto* shop = shopPanel->GetComponent<CharacterCustomization>();
+    auto* wheel = wheelPanel->GetComponent<FortuneWheel>();
+    auto* rewards = rewardPanel->GetComponent<RewardAdManager>();
+    shop->ChangeHelmets(1);  // not owned: the buy buttons show
+    wheel->claimCoinsPanel->SetActive(true);
+    engine.Frame(0.02f);
+    std::vector<GameObject*> adOnly = {shop->buyAdBton.get(), wheel->doubleRewardBton->gameObject()};
+    for (const Ref<Button>& b : rewards->rewardButtons) adOnly.push_back(b->gameObject());
+    for (GameObject* go : adOnly) {
+        SCOPED_TRACE(go->name());
+        const auto* gate = go->GetComponent<RewardedAdButton>();
+        ASSERT_NE(gate, nullptr);
+        EXPECT_FALSE(gate->available());
+        EXPECT_FALSE(go->GetComponent<Button>()->IsInteractable());
+        if (gate->adBadge) {
+            EXPECT_FALSE(gate->adBadge->activeSelf());
+        }
+    }
+    EXPECT_EQ(wheel->doubleRewardBton->gameObject()->transform()->Find("Hint")->GetComponent<Text>()->text(),
+              "NO AD RIGHT NOW");
 }
 
 }  // namespace

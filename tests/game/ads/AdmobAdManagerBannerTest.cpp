@@ -88,6 +88,28 @@ TEST_F(AdsFacadeTest, LoadedBannerIsShownAgainWithoutANewRequest) {
     EXPECT_EQ(sdk->Calls("LoadBanner").size(), 1u);
 }
 
+// Settings -> Save hides the rectangle banner that Settings asked for a
+// second earlier, often before it has loaded: it must not appear when it does.
+TEST_F(AdsFacadeTest, ABannerHiddenWhileItLoadsStaysHiddenWhenItArrives) {
+    AdmobAdManager* m = MakeReadyManager();
+    sdk->SetCompleteInstantly(false);
+    m->ShowAdMobRectangleBannerBottomLeft();
+    m->HideAdmobBottomLeftBanner();
+    sdk->CompletePending();
+    Pump();
+    const std::shared_ptr<BannerView> view = m->bannerViewRectangleBottomLeft;
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(m->bannerViewRectangleBottomLeftLoaded);
+    EXPECT_FALSE(m->bannerViewRectangleBottomLeftShowing);
+    EXPECT_FALSE(sdk->IsBannerVisible(*view));
+
+    // Asked for again, the loaded banner shows without a new request.
+    m->ShowAdMobRectangleBannerBottomLeft();
+    EXPECT_TRUE(m->bannerViewRectangleBottomLeftShowing);
+    EXPECT_TRUE(sdk->IsBannerVisible(*view));
+    EXPECT_EQ(sdk->Calls("LoadBanner").size(), 1u);
+}
+
 TEST_F(AdsFacadeTest, FailedBannerIsBuiltAnewOnTheNextShow) {
     sdk->SetFill(AdKind::Banner, false);
     AdmobAdManager* m = MakeReadyManager();

@@ -184,6 +184,31 @@ TEST_F(CharacterCustomizationTest, BuyingAtExactlyTheBalanceSucceedsAndLeavesZer
     EXPECT_EQ(shop->totalCoinText->text(), "0");
 }
 
+// The cash and the item are one commit: a quit cannot keep one without the other.
+TEST_F(CharacterCustomizationTest, APurchaseCommitsTheCashAndTheItemTogether) {
+    BatchRecordingStore* store = UseRecordingStore();
+    InstallAds({&CallAds::rewards});
+    SetCash(1000);
+    StartShop();
+    shop->SelectPanel(Shop::ShirtPage);
+    shop->ChangeShirt(2);
+    store->Clear();
+    shop->BuyFunction();
+    EXPECT_EQ(store->BatchWith(SaveKeys::TotalCash), (std::set<std::string>{"TotalCash", "shirt2", "shirt"}));
+    EXPECT_FALSE(store->loose.contains("TotalCash"));
+    EXPECT_FALSE(store->loose.contains("shirt2"));
+
+    // By ad: the item and its wearing.
+    shop->SelectPanel(Shop::VestPage);
+    shop->ChangeVests(1);
+    store->Clear();
+    shop->BuyItemWithAd();
+    Run(0.6f);
+    ASSERT_EQ(PlayerPrefs::GetInt("vest1"), 1);
+    EXPECT_EQ(store->BatchWith("vest1"), (std::set<std::string>{"vest1", "vest"}));
+    EXPECT_FALSE(store->loose.contains("vest1"));
+}
+
 TEST_F(CharacterCustomizationTest, TooLittleCashBuysNothingAndReturnsToTheWornItem) {
     SetCash(249);
     StartShop();
@@ -198,6 +223,44 @@ TEST_F(CharacterCustomizationTest, TooLittleCashBuysNothingAndReturnsToTheWornIt
     EXPECT_EQ(ActiveFlags(shop->helments), Only(items, 0));
     Run(1.5f);
     EXPECT_FALSE(shop->sorryPanel->activeSelf());
+}
+
+// Leaving the shop within the 1.5 s of a purchase's notice must not leave the
+// notice up for the next visit.
+TEST_F(CharacterCustomizationTest, ANoticeLeftWithinItsTimeIsGoneWhenTheShopIsOpenedAgain) {
+    struct Case {
+        const char* name;
+        int cash;
+    };
+    const Case cases[] = {{"purchased", 1000}, {"not enough cash", 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());
+        SetCash(c.cash);
+        StartShop();
+        shop->SelectPanel(Shop::ShirtPage);
+        shop->ChangeShirt(2);
+        shop->BuyFunction();
+        GameObject* notice = c.cash >= 250 ? shop->congratulationPanel.get() : shop->sorryPanel.get();
+        ASSERT_TRUE(notice->activeSelf());
+        Run(0.5f);
+        shop->gameObject()->SetActive(false);
+        Run(0.5f);
+        shop->gameObject()->SetActive(true);
+        EXPECT_FALSE(shop->congratulationPanel->activeSelf());
+        EXPECT_FALSE(shop->sorryPanel->activeSelf());
+        Run(2.0f);
+        EXPECT_FALSE(notice->activeSelf());
+
+        // The reopened shop times its own notices as before.
+        shop->ChangeShirt(1);
+        shop->BuyFunction();
+        EXPECT_TRUE(shop->congratulationPanel->activeSelf() || shop->sorryPanel->activeSelf());
+        Run(1.5f);
+        EXPECT_FALSE(shop->congratulationPanel->activeSelf());
+        EXPECT_FALSE(shop->sorryPanel->activeSelf());
+    }
 }
 
 TEST_F(CharacterCustomizationTest, AnAdPurchaseHappensOnlyInTheRewardCallback) {

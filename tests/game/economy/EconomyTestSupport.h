@@ -23,11 +23,57 @@
 
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace fc::test {
+
+// A store that records which keys each committed transaction wrote, and
+// which keys were written outside any.
+class BatchRecordingStore : public MemoryPrefsStore {
+public:
+    bool Write(std::string_view key, const PrefValue& value) override {
+        Note(key);
+        return MemoryPrefsStore::Write(key, value);
+    }
+    bool Delete(std::string_view key) override {
+        Note(key);
+        return MemoryPrefsStore::Delete(key);
+    }
+    bool BeginBatch() override {
+        open = true;
+        current.clear();
+        return true;
+    }
+    bool CommitBatch() override {
+        open = false;
+        batches.push_back(current);
+        return true;
+    }
+    void RollbackBatch() override { open = false; }
+
+    // The committed transaction that wrote `key` last (empty: none).
+    std::set<std::string> BatchWith(std::string_view key) const {
+        for (auto it = batches.rbegin(); it != batches.rend(); ++it) {
+            if (it->contains(std::string(key))) return *it;
+        }
+        return {};
+    }
+    void Clear() {
+        batches.clear();
+        loose.clear();
+    }
+
+    std::vector<std::set<std::string>> batches;
+    std::set<std::string> loose;
+
+private:
+    void Note(std::string_view key) { (open ? current : loose).insert(std::string(key)); }
+    bool open = false;
+    std::set<std::string> current;
+};
 
 // A fresh engine per test over an empty preference store that outlives it
 // (so a "restart" is a second engine on the same store), a fake wall clock,
@@ -116,6 +162,14 @@ protected:
         std::vector<bool> flags(static_cast<std::size_t>(count), false);
         if (index >= 0 && index < count) flags[static_cast<std::size_t>(index)] = true;
         return flags;
+    }
+
+    // An empty recording store in place of the test's store.
+    static BatchRecordingStore* UseRecordingStore() {
+        auto store = std::make_unique<BatchRecordingStore>();
+        BatchRecordingStore* raw = store.get();
+        PlayerPrefs::UseStore(std::move(store));
+        return raw;
     }
 
     static int Cash() { return PlayerPrefs::GetInt(SaveKeys::TotalCash); }

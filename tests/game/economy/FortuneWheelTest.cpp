@@ -3,6 +3,9 @@
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "game/economy/DotForSound.h"
 #include "game/economy/DotLight.h"
 #include "game/economy/FortuneWheel.h"
@@ -32,6 +35,7 @@ protected:
         config->duration = 4;
         config->animationCurve = EaseCurve::EaseOut();
         config->tingSound = AudioLibrary::Get("wheel_tick");
+        config->illuminatiDots = {LightSprite(), LightSprite()};
 
         GameObject* root = Obj("FortuneWheel");
         timer = Obj("SpinTimer", nullptr, false)->AddComponent<TimerForSpin>();
@@ -50,7 +54,11 @@ protected:
             peg->AddComponent<DotForSound>();
         }
         GameObject* lightsParent = Obj("Lights", spinPanel);
-        for (int i = 0; i < lights; ++i) Obj("Light" + std::to_string(i), lightsParent)->AddComponent<DotLight>();
+        for (int i = 0; i < lights; ++i) {
+            GameObject* light = GameObject::Create<RectTransform>("Light" + std::to_string(i), lightsParent);
+            light->AddComponent<Image>();
+            light->AddComponent<DotLight>();
+        }
         GameObject* pointer = Obj("Pointer", spinPanel);
         pointer->transform()->SetLocalPosition({0.0f, radius, 0.0f});
         pointer->AddComponent<WheelPointer>()->wheel = disc->transform();
@@ -83,6 +91,25 @@ protected:
         ASSERT_TRUE(wheel->claimCoinsPanel->activeSelf());
     }
     float DiscAngle() const { return wheel->wheelToRotate->localEulerAngles().z; }
+    static std::shared_ptr<const Sprite> LightSprite() {
+        static const auto picture = std::make_shared<Texture2D>(2, 2);
+        return Sprite::Create(picture, Rect(0.0f, 0.0f, 2.0f, 2.0f));
+    }
+    // Which lights are on now.
+    std::vector<bool> LitLights() const {
+        std::vector<bool> lit;
+        for (const Ref<DotLight>& light : wheel->lightObjs) lit.push_back(light->shownSprite() == config->illuminatiDots[1].get());
+        return lit;
+    }
+    // The lights' pattern changes within `seconds`.
+    bool LightsMoveWithin(float seconds) {
+        const std::vector<bool> before = LitLights();
+        for (float t = 0.0f; t < seconds; t += 0.1f) {
+            Run(0.1f);
+            if (LitLights() != before) return true;
+        }
+        return false;
+    }
 
     FortuneWheelConfig* config = nullptr;
     FortuneWheel* wheel = nullptr;
@@ -206,6 +233,18 @@ TEST_F(FortuneWheelTest, ClaimingPaysThePrizeOnceAndCountsTheBalanceUp) {
     EXPECT_EQ(Cash(), 600);
 }
 
+TEST_F(FortuneWheelTest, TheClaimIsOneCommit) {
+    BatchRecordingStore* store = UseRecordingStore();
+    SetCash(500);
+    MakeWheel(distinctPrizes);
+    Run(dt);
+    SpinToClaim();
+    store->Clear();
+    wheel->claimButton->onClick.Invoke();
+    EXPECT_EQ(store->BatchWith(SaveKeys::TotalCash), (std::set<std::string>{"TotalCash"}));
+    EXPECT_FALSE(store->loose.contains("TotalCash"));
+}
+
 TEST_F(FortuneWheelTest, DoublingByAdPaysTwiceThePrizeOnce) {
     InstallAds({&CallAds::rewards});
     SetCash(500);
@@ -291,6 +330,41 @@ TEST_F(FortuneWheelTest, TheWayBackIsLockedFromASpinUntilItsPrizeIsGivenOut) {
     EXPECT_FALSE(wheel->backButton->interactable());
     Run(0.6f);
     EXPECT_TRUE(wheel->backButton->interactable());
+}
+
+// The panel is closed and opened again like any menu panel; hiding it ends
+// the lights' routines, so each visit must start them again.
+TEST_F(FortuneWheelTest, TheLightsRunOnEveryVisit) {
+    MakeWheel(distinctPrizes);
+    Run(dt);
+    EXPECT_TRUE(LightsMoveWithin(1.0f));
+    for (int visit = 2; visit <= 3; ++visit) {
+        SCOPED_TRACE(visit);
+        wheel->gameObject()->SetActive(false);
+        Run(1.0f);
+        wheel->gameObject()->SetActive(true);
+        EXPECT_TRUE(LightsMoveWithin(1.0f));
+    }
+}
+
+// Spending in the shop between visits shows on the wheel's balance, and a
+// refused spin's notice does not wait over SPIN for the next visit.
+TEST_F(FortuneWheelTest, EachVisitShowsTheBalanceAsItIsAndNoOldNotice) {
+    SetCash(500);
+    PlayerPrefs::SetString(SaveKeys::DailySpinCooldown, (Clock::UtcNow() + std::chrono::hours(1)).ToIso8601());
+    MakeWheel(distinctPrizes);
+    Run(dt);
+    EXPECT_EQ(wheel->coinsText->text(), "500");
+    wheel->spinButton->onClick.Invoke();  // refused: the day is not over
+    ASSERT_TRUE(wheel->timerShowPanel->activeSelf());
+    wheel->gameObject()->SetActive(false);
+    SetCash(200);  // bought something in the shop meanwhile
+    Run(1.0f);
+    wheel->gameObject()->SetActive(true);
+    EXPECT_EQ(wheel->coinsText->text(), "200");
+    EXPECT_EQ(wheel->Coins(), 200);
+    EXPECT_FALSE(wheel->timerShowPanel->activeSelf());
+    EXPECT_TRUE(wheel->spinButton->gameObject()->activeSelf());
 }
 
 TEST_F(FortuneWheelTest, SelectedTextShowsThePrizeUnderThePointerOnlyWhileTurning) {

@@ -166,5 +166,21 @@ TEST_F(RewardAdManagerTest, AQuitRightAfterThePaymentDoesNotLeaveTheButtonStuck)
     EXPECT_EQ(LabelOf(0), "Ads to Watch 1/3");
 }
 
+// The last ad's count, the payment and the count's reset are one commit.
+TEST_F(RewardAdManagerTest, TheClaimCommitsTheCountTheCoinsAndTheResetTogether) {
+    BatchRecordingStore* store = UseRecordingStore();
+    InstallAds({&CallAds::rewards});
+    PlayerPrefs::SetInt("AdReward_small", 2);
+    SetCash(0);
+    StartRewards();
+    store->Clear();
+    Click(0);
+    Run(0.6f);
+    ASSERT_EQ(Cash(), 100);
+    EXPECT_EQ(store->BatchWith(SaveKeys::TotalCash), (std::set<std::string>{"AdReward_small", "TotalCash"}));
+    EXPECT_FALSE(store->loose.contains("TotalCash"));
+    EXPECT_FALSE(store->loose.contains("AdReward_small"));
+}
+
 }  // namespace
 }  // namespace fc::test

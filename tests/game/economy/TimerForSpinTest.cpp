@@ -95,6 +95,25 @@ TEST_F(TimerForSpinTest, CountsDownInWholeSecondsAndWrapsEveryHour) {
     EXPECT_FALSE(timer->canSpinNow);
 }
 
+// Switched off (a free spin's activation) and on again, the timer counts on
+// from the stored instant, or reads Ready! if the day passed meanwhile.
+TEST_F(TimerForSpinTest, SwitchedOffAndOnItCountsOnFromTheStoredInstant) {
+    StoreCooldownIn(minutes(2));
+    MakeTimer();
+    timer->gameObject()->SetActive(false);
+    Run(30.0f);
+    timer->gameObject()->SetActive(true);
+    EXPECT_EQ(menuLabel->text(), "01:30");
+    Run(1.0f);
+    EXPECT_EQ(menuLabel->text(), "01:29");  // counting again
+
+    timer->gameObject()->SetActive(false);
+    clock->Advance(minutes(2));
+    timer->gameObject()->SetActive(true);
+    EXPECT_TRUE(timer->canSpinNow);
+    EXPECT_EQ(wheelLabel->text(), "Ready!");
+}
+
 TEST_F(TimerForSpinTest, TheEndOfTheCooldownMakesTheSpinReady) {
     StoreCooldownIn(seconds(3));
     MakeTimer();
@@ -140,6 +159,46 @@ TEST_F(TimerForSpinTest, AnUnreadableCooldownCountsAsNoneAndIsLoggedOnce) {
         EXPECT_EQ(logs.Count(LogLevel::Warning, "DailySpinCooldown"), 1u) << text;
         Object::DestroyImmediate(timer->gameObject());
     }
+}
+
+// A clock set back (or a damaged store) leaves an instant far ahead; it
+// must not lock the free spin for longer than a day.
+TEST_F(TimerForSpinTest, ACooldownMoreThanADayAheadCountsAsADayFromNowLoggedOnce) {
+    struct Case {
+        const char* name;
+        milliseconds ahead;
+        milliseconds expectedLeft;
+        std::size_t warnings;
+    };
+    const Case cases[] = {
+        {"a second over a day", hours(24) + seconds(1), hours(24), 1},
+        {"years ahead", hours(24 * 365 * 70), hours(24), 1},
+        {"exactly a day", hours(24), hours(24), 0},
+        {"within the day", hours(5), hours(5), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreCooldownIn(c.ahead);
+        logs.Clear();
+        MakeTimer();
+        timer->CheckDailySpinCooldown();
+        timer->CheckDailySpinCooldown();
+        EXPECT_FALSE(timer->canSpinNow);
+        EXPECT_NEAR(timer->remainingTime, std::chrono::duration<float>(c.expectedLeft).count(), 1.0f);
+        EXPECT_EQ(logs.Count(LogLevel::Warning, "DailySpinCooldown"), c.warnings);
+        const std::optional<DateTime> stored = TimerForSpin::StoredCooldown();
+        ASSERT_TRUE(stored);
+        EXPECT_LE((*stored - Clock::UtcNow()).count(), TimerForSpin::cooldownMilliseconds);
+        Object::DestroyImmediate(timer->gameObject());
+    }
+    // After the day the spin is free again.
+    Run(dt);
+    StoreCooldownIn(hours(24 * 365));
+    MakeTimer();
+    clock->Advance(hours(24) + seconds(1));
+    Run(dt);
+    EXPECT_TRUE(timer->canSpinNow);
+    EXPECT_EQ(wheelLabel->text(), "Ready!");
 }
 
 TEST_F(TimerForSpinTest, PauseStoresTheActivationStampInTheSameForm) {

@@ -109,6 +109,45 @@ TEST_F(LevelSelectionTest, SavedPositionIsClampedAndItsLevelPreselected) {
     }
 }
 
+// The saved position is the level to play next: its card is highlighted and
+// the play button is there from the start, so one press plays it.
+TEST_F(LevelSelectionTest, ThePreselectedCardIsHighlightedAndPlaysWithoutAChoice) {
+    PlayerPrefs::SetInt(SaveKeys::CurrentLevelIndex, 2);
+    LevelSelection* s = MakeCampaign();
+    Show(s);
+    EXPECT_EQ(ActiveFlags(s->selectImages), Only(5, 2));
+    EXPECT_TRUE(s->selectBton->activeSelf());
+    s->SelectBtonFn();
+    Run(7.2f);
+    EXPECT_EQ(loadedScene, "Campaign");
+    EXPECT_EQ(LevelSelection::LevelNo, 1);  // position 2 plays level 1
+}
+
+// Closed and shown again (BACK, then the campaign again) the panel keeps the
+// player's choice; a play cut short by closing the panel within its second
+// shows no loading panel, and the next press plays.
+TEST_F(LevelSelectionTest, ClosedAndReopenedItKeepsTheChoiceAndPlaysAgain) {
+    LevelSelection* s = MakeCampaign();
+    Show(s);
+    s->LevelSelect(3);
+    s->SelectBtonFn();
+    Run(0.5f);
+    s->gameObject()->SetActive(false);
+    Run(1.0f);
+    EXPECT_FALSE(s->LoadingPanel->activeSelf());
+
+    Show(s);
+    EXPECT_EQ(ActiveFlags(s->selectImages), Only(5, 3));
+    EXPECT_TRUE(s->selectBton->activeSelf());
+    EXPECT_EQ(LevelSelection::LevelNo, 4);
+    s->SelectBtonFn();
+    Run(1.0f);
+    EXPECT_TRUE(s->LoadingPanel->activeSelf());
+    Run(6.2f);
+    EXPECT_EQ(loadedScene, "Campaign");
+    EXPECT_EQ(LevelSelection::LevelNo, 4);
+}
+
 // "UnlockLevel" keys carry level numbers; element i belongs to position i,
 // whose level number is levelOrder[i].
 TEST_F(LevelSelectionTest, ElementsUnlockByTheLevelNumberAtTheirPosition) {
@@ -207,6 +246,24 @@ TEST_F(LevelSelectionTest, BattleLevelLoadsSixSecondsAfterItsButton) {
     EXPECT_EQ(loadedScene, "Battle");
     EXPECT_GE(loadedAt - pressed, 6.0);
     EXPECT_LT(loadedAt - pressed, 6.0 + 6 * dt);
+}
+
+// Closed (BACK) and opened again, the battle panel keeps its unlocked rows
+// and a row still leads to its battle.
+TEST_F(LevelSelectionTest, TheBattlePanelClosedAndReopenedStillLeadsToItsBattle) {
+    PlayerPrefs::SetInt(SaveKeys::Composed(SaveKeys::WorldWarLevels, 0), 1);
+    LevelSelectionWorldWar* s = MakeBattle(3);
+    Show(s);
+    const std::vector<bool> unlocked = Interactable(s->UnLockbtn);
+    s->gameObject()->SetActive(false);
+    Run(1.0f);
+    Show(s);
+    EXPECT_EQ(Interactable(s->UnLockbtn), unlocked);
+    s->LevelSelect(1);
+    EXPECT_TRUE(s->LoadingPanel->activeSelf());
+    Run(6.2f);
+    EXPECT_EQ(loadedScene, "Battle");
+    EXPECT_EQ(LevelSelectionWorldWar::LevelNo, 1);
 }
 
 TEST_F(LevelSelectionTest, BattleElementsUnlockByLevelNumber) {

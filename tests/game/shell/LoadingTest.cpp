@@ -26,8 +26,7 @@ protected:
 // The scene leaves all tips on; each change shows exactly one. Turning them
 // all back on after a change shows when the next one comes.
 TEST_F(LoadingTest, TipsChangeEveryThreeSeconds) {
-    Loading* loading = MakeLoading(4, "NoSuchScene");
-    Run(dt);  // the panel's first frame starts the timers
+    Loading* loading = MakeLoading(4, "NoSuchScene");  // shown now: the timers start
     for (float due : {3.0f, 6.0f, 9.0f}) {
         SCOPED_TRACE(due);
         Run(3.0f - dt);
@@ -55,6 +54,30 @@ TEST_F(LoadingTest, NoTipsIsLoggedOnceAndTheSceneStillLoads) {
     EXPECT_EQ(logs.Count(LogLevel::Warning, "no tips"), 1u);
     Run(0.3f);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Battle");
+}
+
+// BACK can hide the panel before its scene loads (the level panel's play
+// button shows it a second after the press): the hidden panel must load
+// nothing, and shown again it waits its full six seconds again.
+TEST_F(LoadingTest, ClosedAndReopenedItWaitsSixSecondsFromTheReopening) {
+    SceneManager::RegisterScene("Campaign", [](Scene& s) { s.CreateGameObject("CampaignLevel"); });
+    Loading* loading = MakeLoading(2, "Campaign");
+    GameObject* panel = loading->gameObject();
+    Run(0.5f);
+    panel->SetActive(false);
+    Run(Loading::sceneDelay + 1.0f);
+    EXPECT_NE(SceneManager::GetActiveScene().name(), "Campaign");
+
+    panel->SetActive(true);
+    ObjectLists::SetAllActive(loading->tipsTexts, true);
+    Run(Loading::tipsInterval - dt);
+    EXPECT_EQ(ActiveCount(loading->tipsTexts), 2);
+    Run(dt);
+    EXPECT_EQ(ActiveCount(loading->tipsTexts), 1);  // the tips run again too
+    Run(Loading::sceneDelay - Loading::tipsInterval - 0.1f);
+    EXPECT_NE(SceneManager::GetActiveScene().name(), "Campaign");
+    Run(0.3f);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Campaign");
 }
 
 TEST_F(LoadingTest, NoSceneNameIsLoggedAndNothingLoads) {

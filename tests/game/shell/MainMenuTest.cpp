@@ -173,6 +173,21 @@ TEST_F(MainMenuTest, IncreaseCoinsRaisesTheBalanceButNoLabel) {
     EXPECT_EQ(menu->allCoinsTexts[0]->text(), "500");
 }
 
+// Spent in the shop (or earned on the coin cards) while the main panel was
+// hidden: the counters read the new balance when the panel comes back.
+TEST_F(MainMenuTest, ThePanelShownReadsTheBalanceAsItIsNow) {
+    PlayerPrefs::SetInt(SaveKeys::PP, 2);
+    PlayerPrefs::SetInt(SaveKeys::TotalCash, 500);
+    MakeMenu();
+    menu->GoToNextPanel(menu->allPanels[3].get());
+    Run(1.0f);
+    PlayerPrefs::SetInt(SaveKeys::TotalCash, 200);
+    menu->GoToNextPanel(menu->mainMenuPanel.get());
+    Run(1.0f);
+    EXPECT_EQ(menu->allCoinsTexts[0]->text(), "200");
+    EXPECT_EQ(menu->allCoinsTexts[1]->text(), "200");
+}
+
 TEST_F(MainMenuTest, CamerasComeBackOneSecondAfterTheAsk) {
     MakeMenu();
     menu->EnableCameraAfterDelay();

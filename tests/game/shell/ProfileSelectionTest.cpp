@@ -99,6 +99,26 @@ TEST_F(ProfileSelectionTest, SubPanelChangesAfterOneSecond) {
     EXPECT_EQ(ActiveFlags(p->selectionPanels), Only(3, 2));
 }
 
+// Closed during the second a sub-panel change takes, and opened again: the
+// change has landed, the choices are still shown, and the panel works on.
+TEST_F(ProfileSelectionTest, ClosedAndReopenedItKeepsTheChoicesAndLandsAPendingChange) {
+    ProfileSelection* p = MakeProfile();
+    p->ChangeAvatar(4);
+    p->ChangePanel(1);
+    Run(0.5f);
+    p->gameObject()->SetActive(false);
+    Run(1.0f);
+    p->gameObject()->SetActive(true);
+    EXPECT_EQ(ActiveFlags(p->selectionPanels), Only(3, 1));
+    EXPECT_EQ(ActiveFlags(p->avatarSelectedImages), Only(6, 4));
+    Run(1.0f);
+    EXPECT_EQ(ActiveFlags(p->selectionPanels), Only(3, 1));  // nothing else came in late
+    p->ChangePanel(2);
+    Run(1.0f);
+    EXPECT_EQ(ActiveFlags(p->selectionPanels), Only(3, 2));
+    EXPECT_EQ(PlayerPrefs::GetInt(SaveKeys::avatar), 4);
+}
+
 TEST_F(ProfileSelectionTest, BadgesHideWhereTheirAdIsOff) {
     struct Case {
         const char* name;
