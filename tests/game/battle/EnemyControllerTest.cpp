@@ -1,50 +1,22 @@
-#include "tests/game/battle/BattleTestSupport.h"
+#include "tests/game/battle/EnemyTestSupport.h"
 
-#include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorController.h"
 #include "engine/math/Mathf.h"
-#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/battle/EnemyController.h"
 
 namespace fc::test {
 namespace {
 
-// The animator parameters the unit drives, with an IK pass for the hands.
-std::shared_ptr<AnimatorController> EnemyAnimator() {
-    auto c = AnimatorController::Create("TestEnemy");
-    for (const char* name : {"IsMoving", "IsRunning", "IsInCombat", "IsFiring"}) c->AddBool(name);
-    c->AddTrigger("Death");
-    c->SetIKPass(0, true);
-    c->AddState("Idle", 1.0f, true);
-    c->AddState("Death", 1.0f);
-    c->AddAnyStateTransition("Death").If("Death");
-    return c;
-}
-
-class EnemyControllerTest : public BattleTest {
+class EnemyControllerTest : public EnemyTest {
 protected:
-    struct Unit {
-        EnemyController* enemy = nullptr;
-        EnemyWeaponManager* gun = nullptr;
-        Health* health = nullptr;
-        Animator* animator = nullptr;
-        NavMeshAgent* agent = nullptr;
-        CapsuleCollider* body = nullptr;
-    };
-
-    // A flat field: a collider for rays and the ground probe, and a baked mesh.
+    // A flat field: a collider for rays and the ground probe, and a mesh to bake.
     void Field(bool navMesh) {
-        ActivationBatch batch;
-        GameObject* ground = GameObject::Create("Ground");
-        ground->transform()->SetPosition({0.0f, -0.5f, 0.0f});
-        ground->AddComponent<BoxCollider>()->SetSize({200.0f, 1.0f, 200.0f});
+        GameObject* ground = Ground();
         if (!navMesh) return;
         const std::vector<Vector3> v{{-60, 0, -60}, {-60, 0, 60}, {60, 0, 60}, {60, 0, -60}};
         const std::vector<int> t{0, 1, 2, 0, 2, 3};
+        ActivationBatch batch;
         surface = ground->AddComponent<NavMeshSurface>();
         surface->SetSourceGeometry(v, t);
         surface->buildOnSceneLoad = false;
@@ -54,50 +26,7 @@ protected:
         ASSERT_TRUE(surface->BuildNavMesh());
     }
 
-    GameObject* Player(const Vector3& at) {
-        GameObject* p = Target("Player", at, "Player", BattleLayers::Player);
-        p->GetComponent<BoxCollider>()->SetSize({1.0f, 2.0f, 1.0f});
-        return p;
-    }
-
-    Unit MakeUnit(const Vector3& at, bool withAgent, const std::function<void(Unit&)>& configure = {}) {
-        ActivationBatch batch;
-        Unit u;
-        GameObject* go = GameObject::Create("EnemySoldier");
-        go->SetTag("Enemy");
-        go->SetLayer(BattleLayers::Enemy);
-        go->transform()->SetPosition(at);
-        u.body = go->AddComponent<CapsuleCollider>();
-        u.health = go->AddComponent<Health>();
-        u.animator = go->AddComponent<Animator>();
-        u.animator->SetRuntimeAnimatorController(EnemyAnimator());
-        GameObject* muzzle = GameObject::Create("Muzzle", go);
-        muzzle->transform()->SetLocalPosition({0.0f, 0.5f, 0.6f});
-        u.gun = go->AddComponent<EnemyWeaponManager>();
-        u.gun->muzzlePosition = muzzle->transform();
-        u.gun->bulletPrefab = BulletPool(false);
-        if (withAgent) u.agent = go->AddComponent<NavMeshAgent>();
-        u.enemy = go->AddComponent<EnemyController>();
-        u.enemy->navAgent = u.agent;
-        u.enemy->animator = u.animator;
-        u.enemy->allColliders = {u.body};
-        if (configure) configure(u);
-        return u;
-    }
-
     static Vector3 Flat(const Vector3& v) { return {v.x, 0.0f, v.z}; }
-
-    // A manager running one wave whose target is `kills`.
-    static Manager* OneWave(int kills) {
-        ActivationBatch batch;
-        Manager* m = GameObject::Create("Manager")->AddComponent<Manager>();
-        LevelData level;
-        level.enemiesWaveWise.emplace_back(GameObject::Create("Wave0"));
-        level.maxKillsWaveWise = {kills};
-        m->levelDetails = {level, level};
-        LevelSelectionWorldWar::LevelNo = 1;
-        return m;
-    }
 
     NavMeshSurface* surface = nullptr;
 };

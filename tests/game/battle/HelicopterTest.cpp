@@ -1,4 +1,4 @@
-#include "tests/game/battle/BattleTestSupport.h"
+#include "tests/game/battle/EnemyTestSupport.h"
 
 #include "engine/math/Mathf.h"
 #include "engine/render/MeshRenderer.h"
@@ -8,7 +8,7 @@
 namespace fc::test {
 namespace {
 
-class HelicopterTest : public BattleTest {
+class HelicopterTest : public EnemyTest {
 protected:
     struct Heli {
         HelicopterController* heli = nullptr;
@@ -16,12 +16,6 @@ protected:
         Rigidbody* body = nullptr;
         Transform* mainRotor = nullptr;
     };
-
-    GameObject* Player(const Vector3& at) {
-        GameObject* p = Target("Player", at, "Player", BattleLayers::Player);
-        p->GetComponent<BoxCollider>()->SetSize({1.0f, 2.0f, 1.0f});
-        return p;
-    }
 
     Heli MakeHeli(const Vector3& at, bool withBody, const std::function<void(Heli&)>& configure = {}) {
         ActivationBatch batch;
@@ -174,22 +168,8 @@ TEST_F(HelicopterTest, EachVolleyFiresABulletFromEveryMountAndItsOwnVolleysDoNot
 }
 
 TEST_F(HelicopterTest, ShotDownItCountsOnceFallsSpinningAndBlowsUpThreeSecondsAfterItLands) {
-    Manager* manager = nullptr;
-    {
-        ActivationBatch batch;
-        manager = GameObject::Create("Manager")->AddComponent<Manager>();
-        LevelData level;
-        level.enemiesWaveWise.emplace_back(GameObject::Create("Wave0"));
-        level.maxKillsWaveWise = {5};
-        manager->levelDetails = {level, level};
-        LevelSelectionWorldWar::LevelNo = 1;
-    }
-    {
-        ActivationBatch batch;
-        GameObject* ground = GameObject::Create("Ground");
-        ground->transform()->SetPosition({0.0f, -0.5f, 0.0f});
-        ground->AddComponent<BoxCollider>()->SetSize({400.0f, 1.0f, 400.0f});
-    }
+    Manager* manager = OneWave(5);
+    Ground(400.0f);
     Player(Vector3::zero);
     MeshRenderer* hull = nullptr;
     Heli h = MakeHeli({0.0f, 10.0f, 22.0f}, true, [&](Heli& heli) {
