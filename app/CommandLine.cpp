@@ -8,6 +8,13 @@
 namespace fc {
 namespace {
 
+// A value from the command line, fit for one line of an error.
+std::string Shown(const std::string& value) {
+    std::string shown;
+    for (char c : value.substr(0, 48)) shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+    return "'" + shown + (value.size() > 48 ? "'..." : "'");
+}
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
@@ -44,27 +51,37 @@ std::map<std::string, Flag> Flags() {
          }}},
         {"--seed", {true, [](LaunchOptions& o, const std::string& v) {
              unsigned seed = 0;
-             if (!ParseNumber(v, seed)) return "--seed expects a non-negative integer, got '" + v + "'";
+             if (!ParseNumber(v, seed)) return "--seed expects a non-negative integer, got " + Shown(v);
              o.seed = seed;
              return std::string();
          }}},
         {"--max-seconds", {true, [](LaunchOptions& o, const std::string& v) {
              double s = 0;
              if (!ParseNumber(v, s) || !std::isfinite(s) || s <= 0)
-                 return "--max-seconds expects a positive number of seconds, got '" + v + "'";
+                 return "--max-seconds expects a positive number of seconds, got " + Shown(v);
              o.maxSeconds = s;
              return std::string();
          }}},
         {"--fixed-dt", {true, [](LaunchOptions& o, const std::string& v) {
              double s = 0;
-             if (!ParseNumber(v, s) || !std::isfinite(s) || s <= 0 || s > 1)
-                 return "--fixed-dt expects seconds in (0, 1], got '" + v + "'";
-             o.fixedDt = s;
+             // Checked as the float the host steps with: a double that rounds
+             // to a float 0 would never move the game clock.
+             const float frame = ParseNumber(v, s) && std::isfinite(s) ? static_cast<float>(s) : 0.0f;
+             if (!(frame >= minFixedDt && frame <= 1.0f))
+                 return "--fixed-dt expects seconds from 0.0001 to 1, got " + Shown(v);
+             o.fixedDt = frame;
+             return std::string();
+         }}},
+        {"--clock-offset", {true, [](LaunchOptions& o, const std::string& v) {
+             double s = 0;
+             if (!ParseNumber(v, s) || !std::isfinite(s) || std::fabs(s) > maxClockOffsetSeconds)
+                 return "--clock-offset expects seconds from -1e9 to 1e9, got " + Shown(v);
+             o.clockOffsetSeconds = s;
              return std::string();
          }}},
         {"--memory-mb", {true, [](LaunchOptions& o, const std::string& v) {
              int mb = 0;
-             if (!ParseNumber(v, mb) || mb <= 0) return "--memory-mb expects a positive integer, got '" + v + "'";
+             if (!ParseNumber(v, mb) || mb <= 0) return "--memory-mb expects a positive integer, got " + Shown(v);
              o.memoryMb = mb;
              return std::string();
          }}},
@@ -87,7 +104,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         auto it = flags.find(name);
         if (it == flags.end()) {
-            result.error = "unknown option '" + args[i] + "' (try --help)";
+            result.error = "unknown option " + Shown(args[i]) + " (try --help)";
             return result;
         }
         const Flag& flag = it->second;
@@ -112,16 +129,28 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string CommandLineHelp() {
     return R"(Usage: frontline [options]
 
-  --headless          run without a window (tests, scripted play, benchmarks)
+  --headless          run without a window (tests, scripted play, benchmarks); the
+                      run ends with its script, at --max-seconds, when the game quits,
+                      or on Ctrl+C (SIGINT) or SIGTERM - with neither --script nor
+                      --max-seconds only the last two end it
   --scene NAME        start at the registered scene NAME instead of build index 0
-  --data-dir DIR      keep saves, logs and photos in DIR
+  --data-dir DIR      keep saves, logs and photos in DIR; by default they go to
+                      $XDG_DATA_HOME/frontline-convoy, else
+                      ~/.local/share/frontline-convoy. Give every scripted or test
+                      run a folder of its own, or it plays on your saves. One game
+                      runs per data folder at a time.
   --seed N            seed the game's random numbers
-  --script FILE       drive the game from a script (see docs/SCRIPTING.md)
+  --script FILE       drive the game from a script of at most 1 MiB
+                      (see docs/SCRIPTING.md)
   --max-seconds S     stop after S seconds of game time
-  --fixed-dt S        headless frame length in seconds (default 1/60)
+  --fixed-dt S        headless frame length in seconds, 0.0001 to 1 (default 1/60)
+  --clock-offset S    move the wall clock by S seconds (daily rules in scripted runs)
   --memory-mb N       pretend the device has N MB of memory
   --stats             print frame-time and heap-allocation figures at exit
   --help              show this text
+
+In the window: F11 toggles full screen, F12 saves a screenshot to
+<data folder>/Screenshots. Exit codes: 0 fine, 1 a script failed, 2 bad set-up.
 )";
 }
 

@@ -15,9 +15,15 @@ struct LaunchOptions {
     std::string scriptPath;
     std::optional<unsigned> seed;
     std::optional<double> maxSeconds;   // game time
-    double fixedDt = 1.0 / 60.0;
+    float fixedDt = 1.0f / 60.0f;       // the frame length the host steps with
     std::optional<int> memoryMb;
+    double clockOffsetSeconds = 0;      // added to every wall-clock reading
 };
+
+// The shortest headless frame: shorter ones would take hours to pass a minute.
+constexpr float minFixedDt = 1e-4f;
+// How far --clock-offset may move the wall clock either way (about 31 years).
+constexpr double maxClockOffsetSeconds = 1e9;
 
 struct ParseResult {
     LaunchOptions options;

@@ -61,6 +61,12 @@ std::optional<std::string> ReadText(const GameObject& go) {
     return std::nullopt;
 }
 
+std::optional<bool> Interactable(const GameObject& go) {
+    auto* selectable = go.GetComponent<Selectable>();
+    if (!selectable) return std::nullopt;
+    return selectable->IsInteractable();
+}
+
 std::string Screenshot(const std::string& file) {
     RenderSystem* render = RenderSystem::Current();
     if (!render) return "no render system";
@@ -76,6 +82,7 @@ ScriptHooks MakeEngineScriptHooks() {
     hooks.slide = Slide;
     hooks.type = Type;
     hooks.readText = ReadText;
+    hooks.interactable = Interactable;
     hooks.screenshot = Screenshot;
     return hooks;
 }

@@ -1,33 +1,44 @@
 #include "app/GameHost.h"
 
 #include "app/EngineScriptHooks.h"
+#include "app/ServiceScriptVerbs.h"
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
 #include "content/SceneRegistry.h"
+#include "content/splash/SplashScene.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/ActivationBatch.h"
 #include "engine/core/AllocationStats.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/BoundedFile.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SqlitePrefsStore.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/render/Window.h"
 #include "engine/ui/ScreenSubsystems.h"
 #include "services/ads/AdsConfig.h"
-#include "services/ads/AdsScriptCommand.h"
+#include "services/ads/AdsSdk.h"
 #include "services/ads/DefaultAdsService.h"
+#include "services/remote/ServiceClient.h"
 #include "tests/scenes/DriverTestScene.h"
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
+
+#include <unistd.h>
 
 namespace fc {
 namespace {
@@ -37,44 +48,132 @@ namespace {
 constexpr long long warmUpFrames = 120;
 // A window frame longer than this (a stall, a dragged window) counts as this.
 constexpr float maxWindowFrameSeconds = 0.1f;
+// Parse errors listed before the rest are only counted.
+constexpr std::size_t maxListedScriptErrors = 20;
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+std::string Shown(const std::filesystem::path& path) { return ShownText(path.string(), 200); }
+
+// Creates the folder when needed; false with `why` when it cannot hold saves.
+bool UsableFolder(const std::filesystem::path& dir, std::string& why) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        why = ec.message();
+        return false;
+    }
+    if (!std::filesystem::is_directory(dir, ec)) {
+        why = "it is not a folder";
+        return false;
+    }
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        why = "it cannot be written";
+        return false;
+    }
+    return true;
 }
+
+// Stops the services' threads (a fetch in flight, the workers), flushes and
+// closes the store (once one was chosen) and lets the data folder go, however
+// Run ends: nothing of the run may still be working when the process exits.
+struct StoreCloser {
+    std::unique_ptr<DataFolderLock>& lock;
+    bool& storeOpen;
+    ~StoreCloser() {
+        ServiceClient::SetDefaultInstance(nullptr);
+        AdsSdk::Uninstall();
+        MainThreadQueue::Clear();
+        if (storeOpen) {
+            PlayerPrefs::Save();
+            PlayerPrefs::CloseStore();
+            storeOpen = false;
+        }
+        lock.reset();
+    }
+};
 
 }  // namespace
 
 GameHost::GameHost(const LaunchOptions& options, std::ostream& out, std::ostream& err)
     : options(options), out(out), err(err) {}
 
-bool GameHost::PrepareEnvironment() {
-    if (!options.dataDir.empty()) Application::SetDataDir(options.dataDir);
-    Application::SetHeadless(options.headless);
-    const std::string dataDir = Application::persistentDataPath();
-    Log::OpenFile(std::filesystem::path(dataDir) / Log::fileName);
-    PlayerPrefs::UseStore(SqlitePrefsStore::InDataFolder());
-    if (options.seed) Random::InitState(*options.seed);
-    if (options.memoryMb) Application::SetSystemMemorySizeOverride(*options.memoryMb);
+GameHost::~GameHost() = default;
+
+bool GameHost::PrepareDataFolder(std::string& folder) {
+    std::filesystem::path chosen;
+    if (!options.dataDir.empty()) {
+        std::error_code ec;
+        chosen = std::filesystem::absolute(options.dataDir, ec);
+        if (ec) chosen = options.dataDir;
+        // An explicit folder never falls back to the player's own saves.
+        std::string why;
+        if (!UsableFolder(chosen, why)) {
+            err << "frontline: cannot use --data-dir " << Shown(chosen) << " (" << why << ")\n";
+            return false;
+        }
+    }
+    Application::SetDataDir(chosen);
+    folder = Application::persistentDataPath();
+    std::string why;
+    folderLock = DataFolderLock::Acquire(folder, why);
+    if (!folderLock) {
+        err << "frontline: the data folder " << Shown(folder) << " is not free (" << why
+            << "); one game runs per data folder\n";
+        return false;
+    }
     return true;
 }
 
-bool GameHost::StartScene() {
+bool GameHost::OpenStore(const std::string& folder) {
+    std::unique_ptr<SqlitePrefsStore> store = SqlitePrefsStore::InDataFolder();
+    if (!store->isWritable() && !options.dataDir.empty()) {
+        err << "frontline: cannot keep saves in " << Shown(std::filesystem::path(folder) / SqlitePrefsStore::fileName)
+            << " (see the log line above)\n";
+        return false;
+    }
+    PlayerPrefs::UseStore(std::move(store));
+    storeOpen = true;
+    return true;
+}
+
+bool GameHost::PrepareEnvironment() {
+    Application::SetHeadless(options.headless);
+    std::string folder;
+    if (!PrepareDataFolder(folder)) return false;
+    Log::OpenFile(std::filesystem::path(folder) / Log::fileName);
+    if (!OpenStore(folder)) return false;
+    if (options.seed) Random::InitState(*options.seed);
+    if (options.memoryMb) Application::SetSystemMemorySizeOverride(*options.memoryMb);
+    Clock::SetOffset(std::chrono::milliseconds(std::llround(options.clockOffsetSeconds * 1000.0)));
+    return true;
+}
+
+bool GameHost::StartScene(Engine& engine) {
     RegisterGameScenes();
     RegisterDriverTestScenes();
     if (SceneManager::sceneCountInBuildSettings() == 0) {
         err << "frontline: no scenes are registered\n";
         return false;
     }
-    if (!options.scene.empty()) {
-        SceneManager::LoadScene(options.scene);
-    } else {
+    if (options.scene.empty()) {
         SceneManager::LoadScene(0);
+        return true;
     }
+    SceneManager::LoadScene(options.scene);
+    if (!engine.sceneManager().hasPendingLoad()) {
+        err << "frontline: there is no scene named " << ShownText(options.scene) << " (see --help)\n";
+        return false;
+    }
+    // The splash makes the objects that live through every load; a run that
+    // starts elsewhere gets the same ones before its first scene.
+    ActivationBatch batch;
+    SpawnPersistentServices(SceneManager::GetActiveScene());
     return true;
+}
+
+void GameHost::SayHowTheRunEnds() const {
+    if (!options.headless || !options.scriptPath.empty() || options.maxSeconds) return;
+    err << "frontline: headless with neither --script nor --max-seconds: the run ends when the game quits, "
+           "or on Ctrl+C (SIGINT) or SIGTERM\n";
 }
 
 int GameHost::Run() {
@@ -82,11 +181,14 @@ int GameHost::Run() {
         err << "frontline: no display to open the game window on; run with --headless to play without one\n";
         return 2;
     }
-    if (!PrepareEnvironment()) return 2;
-    if (options.stats) AllocationStats::Enable();
+    // The script first: it watches the log from here on, so an error while
+    // setting up fails a scripted run too.
     int exitCode = 0;
     std::unique_ptr<ScriptDriver> driver = LoadScript(exitCode);
     if (exitCode != 0) return exitCode;
+    StoreCloser closer{folderLock, storeOpen};
+    if (!PrepareEnvironment()) return 2;
+    if (options.stats) AllocationStats::Enable();
 
     std::unique_ptr<Window> window;
     if (!options.headless) {
@@ -96,52 +198,54 @@ int GameHost::Run() {
             return 2;
         }
     }
+    // After the window: its library installs handlers of its own, ours win.
+    StopSignals::Install();
+    struct SignalsBack {
+        ~SignalsBack() { StopSignals::Restore(); }
+    } signalsBack;
     // The sound card is for players; headless runs keep the same bookkeeping silently.
     AudioSystem::useDevice = window != nullptr;
     // Before the first frame, so a script's first line can already set the ads' fill.
     InstallDefaultAdsService(AdsConfig::LoadDefault());
-    int result = 0;
-    {
-        Engine engine;
-        InstallScreenSubsystems(engine, window.get());
-        if (!StartScene()) return 2;
-        result = RunFrames(engine, driver.get(), window != nullptr);
-    }
-    PlayerPrefs::Save();
-    return result;
+    Engine engine;
+    InstallScreenSubsystems(engine, window.get());
+    if (!StartScene(engine)) return 2;
+    SayHowTheRunEnds();
+    return RunFrames(engine, driver.get(), window != nullptr);
 }
 
 std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
     if (options.scriptPath.empty()) return nullptr;
-    std::optional<std::string> text = ReadFile(options.scriptPath);
+    std::string why;
+    std::optional<std::string> text = ReadBoundedFile(options.scriptPath, maxScriptBytes, why);
     if (!text) {
-        err << "frontline: cannot read script '" << options.scriptPath << "'\n";
+        err << "frontline: cannot read script " << Shown(options.scriptPath) << " (" << why << ")\n";
         exitCode = 2;
         return nullptr;
     }
     // Verbs of the layers above the engine, known before the script is checked.
-    ScriptDriver::AddVerb("ads", 1, 1, [](const ScriptCommand& command) {
-        std::string error;
-        ApplyAdsScriptCommand(command.args[0].text, error);
-        return error;
-    });
+    AddServiceScriptVerbs();
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {
-        for (const auto& e : parsed.errors) err << options.scriptPath << ": " << e << '\n';
+        const std::string name = BoundedText(options.scriptPath, 200);
+        for (std::size_t i = 0; i < parsed.errors.size() && i < maxListedScriptErrors; ++i)
+            err << name << ": " << parsed.errors[i] << '\n';
+        if (parsed.errors.size() > maxListedScriptErrors)
+            err << name << ": " << parsed.errors.size() - maxListedScriptErrors << " more malformed lines\n";
         exitCode = 2;
         return nullptr;
     }
-    auto driver = std::make_unique<ScriptDriver>(std::move(parsed.commands), static_cast<float>(options.fixedDt), out);
+    auto driver = std::make_unique<ScriptDriver>(std::move(parsed.commands), options.fixedDt, out);
     driver->SetHooks(MakeEngineScriptHooks());
     return driver;
 }
 
 int GameHost::RunFrames(Engine& engine, ScriptDriver* driver, bool windowed) {
     using Clock = std::chrono::steady_clock;
-    const float fixedDt = static_cast<float>(options.fixedDt);
+    const float fixedDt = options.fixedDt;
     bool scriptDone = false;
     auto last = Clock::now();
-    while (!Application::isQuitting()) {
+    while (!Application::isQuitting() && StopSignals::Received() == 0) {
         if (driver && !driver->BeforeFrame()) {
             scriptDone = true;
             break;
@@ -165,8 +269,13 @@ int GameHost::RunFrames(Engine& engine, ScriptDriver* driver, bool windowed) {
         }
         if (driver) driver->AfterFrame();
     }
+    const int signal = StopSignals::Received();
+    if (signal != 0) err << "frontline: stopped by " << StopSignals::Name(signal) << "\n";
     if (driver) {
-        if (!scriptDone) out << "script stopped before its end (game quit or --max-seconds)\n";
+        if (!scriptDone)
+            driver->StoppedEarly(signal != 0                   ? StopSignals::Name(signal)
+                                 : Application::isQuitting() ? "the game quit"
+                                                             : "--max-seconds");
         driver->PrintSummary();
     }
     if (options.stats) PrintStats();

@@ -6,30 +6,39 @@
 
 namespace fc {
 
+class DataFolderLock;
 class Engine;
 class ScriptDriver;
 class Window;
 
 // Sets up the platform for one run (data folder, log file, save store, seed,
 // memory override), opens the window (or runs headless), registers the
-// scenes and runs frames until the script ends, the game quits or
-// --max-seconds of game time have passed.
+// scenes and runs frames until the script ends, the game quits,
+// --max-seconds of game time have passed or SIGINT/SIGTERM arrives. At the
+// end it stops the services it started (the default service client, the
+// installed ads service) and closes the store.
 class GameHost {
 public:
     GameHost(const LaunchOptions& options, std::ostream& out, std::ostream& err);
-    // The process exit code: 0 fine, 1 a script expect failed, 2 bad set-up.
+    ~GameHost();
+    // The process exit code: 0 fine, 1 a script failed, 2 bad set-up.
     int Run();
 
 private:
     bool PrepareEnvironment();
-    bool StartScene();
+    bool PrepareDataFolder(std::string& folder);
+    bool OpenStore(const std::string& folder);
+    bool StartScene(Engine& engine);
     std::unique_ptr<ScriptDriver> LoadScript(int& exitCode);
     int RunFrames(Engine& engine, ScriptDriver* driver, bool windowed);
+    void SayHowTheRunEnds() const;
     void PrintStats() const;
 
     const LaunchOptions& options;
     std::ostream& out;
     std::ostream& err;
+    std::unique_ptr<DataFolderLock> folderLock;
+    bool storeOpen = false;
     double frameMillisTotal = 0;
     double frameMillisMax = 0;
     long long frames = 0;

@@ -1,53 +1,95 @@
 #include "app/Script.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace fc {
 namespace {
 
-enum class ArgKind { Word, Number, Integer, Text, PrefType };
+enum class ArgKind { Word, Value, Text, Number, Integer, PrefType };
 
-struct VerbShape {
-    std::vector<ArgKind> args;   // fixed arity unless variadic
-    int minArgs = -1;            // for registered verbs
-    int maxArgs = -1;
+// One argument's kind, with the range of a number.
+struct ArgSpec {
+    ArgKind kind;
+    double min = 0;
+    double max = 0;
 };
 
+struct VerbShape {
+    std::vector<ArgSpec> args;   // fixed arity unless registered
+    int minArgs = -1;            // for registered verbs
+    int maxArgs = -1;
+    ScriptVerbCheck check;
+};
+
+constexpr double maxWaitSeconds = 86400;          // a day of game time
+constexpr double maxClockShiftSeconds = 1e9;      // about 31 years either way
+constexpr double maxScreenPixels = 1e6;
+
+ArgSpec Word() { return {ArgKind::Word}; }
+ArgSpec Value() { return {ArgKind::Value}; }
+ArgSpec Text() { return {ArgKind::Text}; }
+ArgSpec Number(double min, double max) { return {ArgKind::Number, min, max}; }
+ArgSpec Integer(double min, double max) { return {ArgKind::Integer, min, max}; }
+ArgSpec PrefType() { return {ArgKind::PrefType}; }
+ArgSpec AnyFloat() { return Number(-FLT_MAX, FLT_MAX); }
+ArgSpec Pixels() { return Number(-maxScreenPixels, maxScreenPixels); }
+
 std::map<std::string, VerbShape>& Verbs() {
-    using K = ArgKind;
     static std::map<std::string, VerbShape> verbs = {
-        {"wait", {{K::Number}}},
-        {"frames", {{K::Integer}}},
-        {"click", {{K::Word}}},
-        {"slide", {{K::Word, K::Number}}},
-        {"type", {{K::Word, K::Text}}},
-        {"touch-drag", {{K::Number, K::Number, K::Number, K::Number, K::Number}}},
-        {"key", {{K::Word}}},
-        {"expect-scene", {{K::Word}}},
-        {"expect-active", {{K::Word}}},
-        {"expect-inactive", {{K::Word}}},
-        {"expect-text", {{K::Word, K::Text}}},
-        {"expect-pref", {{K::Word, K::Word}}},
-        {"set-pref", {{K::Word, K::PrefType, K::Word}}},
-        {"timescale", {{K::Number}}},
-        {"dump", {{K::Word}}},
-        {"screenshot", {{K::Word}}},
+        {"wait", {{Number(0, maxWaitSeconds)}}},
+        {"frames", {{Integer(0, INT_MAX)}}},
+        {"click", {{Word()}}},
+        {"slide", {{Word(), AnyFloat()}}},
+        {"type", {{Word(), Text()}}},
+        {"touch-drag", {{Pixels(), Pixels(), Pixels(), Pixels(), Number(0, maxWaitSeconds)}}},
+        {"key", {{Word()}}},
+        {"expect-scene", {{Word()}}},
+        {"expect-active", {{Word()}}},
+        {"expect-inactive", {{Word()}}},
+        {"expect-interactable", {{Word()}}},
+        {"expect-not-interactable", {{Word()}}},
+        {"expect-text", {{Word(), Text()}}},
+        {"expect-pref", {{Word(), Value()}}},
+        {"expect-no-pref", {{Word()}}},
+        {"expect-error", {{Text()}}},
+        {"set-pref", {{Word(), PrefType(), Value()}}},
+        {"timescale", {{Number(0, 100)}}},
+        {"clock-advance", {{Number(-maxClockShiftSeconds, maxClockShiftSeconds)}}},
+        {"dump", {{Word()}}},
+        {"screenshot", {{Word()}}},
     };
     return verbs;
 }
 
-bool IsNumber(const std::string& s) {
+std::optional<double> ParseDouble(const std::string& s) {
     double v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
-bool IsInteger(const std::string& s) {
+std::optional<long long> ParseInteger(const std::string& s) {
     long long v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && v >= 0;
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::string RangeText(double min, double max) {
+    auto show = [](double v) {
+        if (v == FLT_MAX) return std::string("the float limit");
+        if (v == -FLT_MAX) return std::string("minus the float limit");
+        char buf[32];
+        auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        return std::string(buf, p);
+    };
+    return "from " + show(min) + " to " + show(max);
 }
 
 // Splits a line into arguments; returns an error for an unclosed quote.
@@ -77,54 +119,127 @@ std::string Tokenize(std::string_view line, std::vector<ScriptArg>& out) {
     return {};
 }
 
-std::string CheckArg(ArgKind kind, const ScriptArg& arg, size_t index) {
+std::string CheckArg(const ArgSpec& spec, const ScriptArg& arg, size_t index) {
     const std::string where = "argument " + std::to_string(index + 1);
-    switch (kind) {
+    const std::string got = ", got " + ShownText(arg.text);
+    switch (spec.kind) {
     case ArgKind::Word: return arg.text.empty() ? where + " is empty" : "";
+    case ArgKind::Value: return {};
     case ArgKind::Text: return arg.quoted ? "" : where + " must be a \"quoted\" text";
-    case ArgKind::Number: return IsNumber(arg.text) && !arg.quoted ? "" : where + " must be a number, got '" + arg.text + "'";
-    case ArgKind::Integer: return IsInteger(arg.text) && !arg.quoted ? "" : where + " must be a whole number, got '" + arg.text + "'";
+    case ArgKind::Number: {
+        const std::optional<double> v = arg.quoted ? std::nullopt : ParseDouble(arg.text);
+        if (!v) return where + " must be a number" + got;
+        // The game works in float: a value that is finite here must stay so there.
+        if (*v < spec.min || *v > spec.max || !std::isfinite(static_cast<float>(*v)))
+            return where + " must be " + RangeText(spec.min, spec.max) + got;
+        return {};
+    }
+    case ArgKind::Integer: {
+        const std::optional<long long> v = arg.quoted ? std::nullopt : ParseInteger(arg.text);
+        if (!v) return where + " must be a whole number" + got;
+        if (double(*v) < spec.min || double(*v) > spec.max) return where + " must be " + RangeText(spec.min, spec.max) + got;
+        return {};
+    }
     case ArgKind::PrefType:
         return arg.text == "int" || arg.text == "float" || arg.text == "string" ? "" : where + " must be int, float or string";
     }
     return {};
 }
 
+// The value of "set-pref KEY TYPE VALUE" must fit TYPE as the store keeps it.
+std::string CheckPrefValue(const ScriptCommand& cmd) {
+    const std::string& type = cmd.args[1].text;
+    const ScriptArg& value = cmd.args[2];
+    if (type == "int") {
+        const std::optional<long long> v = value.quoted ? std::nullopt : ParseInteger(value.text);
+        if (!v) return "set-pref: " + ShownText(value.text) + " is not an int";
+        if (*v < INT_MIN || *v > INT_MAX) return "set-pref: " + ShownText(value.text) + " is beyond the int range";
+    } else if (type == "float") {
+        const std::optional<double> v = value.quoted ? std::nullopt : ParseDouble(value.text);
+        if (!v) return "set-pref: " + ShownText(value.text) + " is not a float";
+        if (!std::isfinite(static_cast<float>(*v))) return "set-pref: " + ShownText(value.text) + " is beyond the float range";
+    }
+    return {};
+}
+
 std::string CheckCommand(const ScriptCommand& cmd) {
     auto it = Verbs().find(cmd.verb);
-    if (it == Verbs().end()) return "unknown command '" + cmd.verb + "'";
+    if (it == Verbs().end()) return "unknown command " + ShownText(cmd.verb);
     const VerbShape& shape = it->second;
     if (shape.minArgs >= 0) {
         int n = static_cast<int>(cmd.args.size());
-        if (n < shape.minArgs || n > shape.maxArgs)
+        if (n < shape.minArgs || n > shape.maxArgs) {
+            if (shape.minArgs == shape.maxArgs)
+                return cmd.verb + " takes " + std::to_string(shape.minArgs) + " argument(s), got " + std::to_string(n);
             return cmd.verb + " takes " + std::to_string(shape.minArgs) + "-" + std::to_string(shape.maxArgs) + " arguments";
-        return {};
+        }
+        return shape.check ? shape.check(cmd) : std::string();
     }
     if (cmd.args.size() != shape.args.size())
         return cmd.verb + " takes " + std::to_string(shape.args.size()) + " argument(s), got " + std::to_string(cmd.args.size());
     for (size_t i = 0; i < shape.args.size(); ++i)
         if (std::string err = CheckArg(shape.args[i], cmd.args[i], i); !err.empty()) return cmd.verb + ": " + err;
-    if (cmd.verb == "set-pref") {
-        const std::string& type = cmd.args[1].text;
-        const std::string& value = cmd.args[2].text;
-        if (type == "int" && !IsInteger(value) && !(value.size() > 1 && value[0] == '-' && IsInteger(value.substr(1))))
-            return "set-pref: '" + value + "' is not an int";
-        if (type == "float" && !IsNumber(value)) return "set-pref: '" + value + "' is not a float";
-    }
+    if (cmd.verb == "set-pref") return CheckPrefValue(cmd);
+    if (cmd.verb == "expect-error" && cmd.args[0].text.empty()) return "expect-error: the text must not be empty";
     return {};
 }
 
 }  // namespace
 
-void RegisterScriptVerb(const std::string& verb, int minArgs, int maxArgs) {
+namespace {
+
+// The escaped first `maxBytes` of `text`; `cut` tells whether anything was left out.
+std::string Escaped(std::string_view text, std::size_t maxBytes, bool escapeQuotes, bool& cut) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::size_t end = std::min(text.size(), maxBytes);
+    // Never end inside a UTF-8 character.
+    while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    cut = end < text.size();
+    std::string shown;
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (escapeQuotes && (byte == '\'' || byte == '\\')) {
+            shown += '\\';
+            shown += char(byte);
+        } else if (byte < 0x20 || byte == 0x7f) {
+            shown += "\\x";
+            shown += hex[byte >> 4];
+            shown += hex[byte & 15];
+        } else {
+            shown += char(byte);
+        }
+    }
+    return shown;
+}
+
+std::string SizeNote(std::size_t bytes) { return "... (" + std::to_string(bytes) + " bytes)"; }
+
+}  // namespace
+
+std::string BoundedText(std::string_view text, std::size_t maxBytes) {
+    bool cut = false;
+    std::string shown = Escaped(text, maxBytes, false, cut);
+    return cut ? shown + SizeNote(text.size()) : shown;
+}
+
+std::string ShownText(std::string_view text, std::size_t maxBytes) {
+    bool cut = false;
+    std::string shown = "'" + Escaped(text, maxBytes, true, cut) + "'";
+    return cut ? shown + SizeNote(text.size()) : shown;
+}
+
+void RegisterScriptVerb(const std::string& verb, int minArgs, int maxArgs, ScriptVerbCheck check) {
     VerbShape shape;
     shape.minArgs = minArgs;
     shape.maxArgs = maxArgs;
-    Verbs()[verb] = shape;
+    shape.check = std::move(check);
+    Verbs()[verb] = std::move(shape);
 }
 
 ScriptParseResult ParseScript(std::string_view text) {
     ScriptParseResult result;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     int lineNo = 0;
     size_t start = 0;
     while (start <= text.size()) {

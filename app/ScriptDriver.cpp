@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/LogCapture.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/UiQuery.h"
 
@@ -12,6 +14,7 @@
 
 #include <charconv>
 #include <climits>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -37,8 +40,11 @@ std::string Describe(const PrefValue& v) {
         auto [p, ec] = std::to_chars(buf, buf + sizeof buf, *f);
         return "float " + std::string(buf, p);
     }
-    return "string \"" + std::get<std::string>(v) + "\"";
+    return "string \"" + BoundedText(std::get<std::string>(v)) + "\"";
 }
+
+// Error lines listed one by one before the rest are only counted.
+constexpr int maxListedErrorLines = 10;
 
 double ToNumber(const std::string& s) {
     double v = 0;
@@ -54,29 +60,66 @@ bool IsNumeric(const std::string& s) {
 
 }  // namespace
 
-std::map<std::string, ScriptVerbHandler>& ScriptDriver::Extra() {
-    static std::map<std::string, ScriptVerbHandler> verbs;
+std::map<std::string, ScriptDriver::ExtraVerb>& ScriptDriver::Extra() {
+    static std::map<std::string, ExtraVerb> verbs;
     return verbs;
 }
 
-void ScriptDriver::AddVerb(const std::string& verb, int minArgs, int maxArgs, ScriptVerbHandler handler) {
-    RegisterScriptVerb(verb, minArgs, maxArgs);
-    Extra()[verb] = std::move(handler);
+void ScriptDriver::AddVerb(const std::string& verb, int minArgs, int maxArgs, ScriptVerbHandler handler,
+                           ScriptVerbKind kind, ScriptVerbCheck check) {
+    RegisterScriptVerb(verb, minArgs, maxArgs, std::move(check));
+    Extra()[verb] = {std::move(handler), kind};
 }
 
 ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, float frameSeconds, std::ostream& out)
-    : commands(std::move(commands)), frameSeconds(frameSeconds), out(out) {}
+    : commands(std::move(commands)),
+      frameSeconds(frameSeconds),
+      out(out),
+      errorLines(std::make_unique<LogCapture>(/*silenceStderr=*/false, LogLevel::Error)) {}
+
+ScriptDriver::~ScriptDriver() = default;
 
 GameObject* ScriptDriver::Resolve(const std::string& nameOrPath) {
     return UiQuery::FindObject(nameOrPath, /*includeInactive=*/true);
 }
 
 bool ScriptDriver::BeforeFrame() {
-    while (!waiting() && next < commands.size()) Run(commands[next++]);
+    while (!waiting() && next < commands.size()) {
+        // Errors so far are judged before the next command acts, against the
+        // expect-error lines run until now: the ones at the top of a script
+        // also cover what start-up logged.
+        if (commands[next].verb != "expect-error") CheckErrorLines();
+        Run(commands[next++]);
+    }
     return !finished();
 }
 
+void ScriptDriver::CheckErrorLines() {
+    for (const LogLine& line : errorLines->Take()) {
+        bool expected = false;
+        for (ExpectedError& e : expectedErrors) {
+            if (line.text.find(e.command->args[0].text) == std::string::npos) continue;
+            ++e.matched;
+            expected = true;
+            break;
+        }
+        if (expected) continue;
+        ++failCount;
+        if (++unexpectedErrors <= maxListedErrorLines)
+            out << "error line not expected: " << BoundedText(line.text, 400) << std::endl;
+        else if (unexpectedErrors == maxListedErrorLines + 1)
+            out << "further unexpected error lines are counted, not listed" << std::endl;
+    }
+}
+
+void ScriptDriver::StoppedEarly(const std::string& why) {
+    ++failCount;
+    out << "script stopped before its end (" << why << "), at line "
+        << (next > 0 ? commands[next - 1].line : 0) << std::endl;
+}
+
 void ScriptDriver::AfterFrame() {
+    CheckErrorLines();
     switch (hold) {
     case Hold::None: break;
     case Hold::Frames:
@@ -101,7 +144,14 @@ void ScriptDriver::HoldFrames(int frames) {
     framesLeft = frames;
 }
 
-void ScriptDriver::PrintSummary() { out << passCount << " passed, " << failCount << " failed" << std::endl; }
+void ScriptDriver::PrintSummary() {
+    if (!summarised) {
+        summarised = true;
+        CheckErrorLines();
+        for (const ExpectedError& e : expectedErrors) Expect(*e.command, e.matched > 0, "no error line contained it");
+    }
+    out << passCount << " passed, " << failCount << " failed" << std::endl;
+}
 
 void ScriptDriver::Expect(const ScriptCommand& cmd, bool ok, const std::string& saw) {
     if (ok) {
@@ -110,7 +160,7 @@ void ScriptDriver::Expect(const ScriptCommand& cmd, bool ok, const std::string& 
     }
     ++failCount;
     out << "line " << cmd.line << ": " << cmd.verb;
-    for (const auto& a : cmd.args) out << ' ' << (a.quoted ? "\"" + a.text + "\"" : a.text);
+    for (const auto& a : cmd.args) out << ' ' << (a.quoted ? "\"" + BoundedText(a.text) + "\"" : BoundedText(a.text));
     out << " failed: " << saw << std::endl;
 }
 
@@ -118,7 +168,7 @@ void ScriptDriver::Fail(const ScriptCommand& cmd, const std::string& message) { 
 
 void ScriptDriver::RunWithObject(const ScriptCommand& cmd, const std::function<std::string(GameObject&)>& action) {
     GameObject* go = Resolve(cmd.args[0].text);
-    if (!go) return Fail(cmd, "no object named '" + cmd.args[0].text + "'");
+    if (!go) return Fail(cmd, "no object named " + ShownText(cmd.args[0].text));
     if (!action) return Fail(cmd, "this build cannot " + cmd.verb);
     if (std::string err = action(*go); !err.empty()) return Fail(cmd, err);
 }
@@ -133,6 +183,7 @@ void ScriptDriver::Run(const ScriptCommand& cmd) {
         holdOnUnscaled = Time::timeScale <= 0.0f;
         holdUntil = seconds;
     } else if (v == "frames") {
+        // The parser keeps N within the int range.
         HoldFrames(static_cast<int>(ToNumber(arg(0))));
     } else if (v == "click") {
         RunWithObject(cmd, hooks.click);
@@ -154,24 +205,34 @@ void ScriptDriver::Run(const ScriptCommand& cmd) {
         hold = Hold::Gesture;
         framesLeft = 1;
     } else if (v == "key") {
-        if (!InputSystem::InjectKey(arg(0))) return Fail(cmd, "unknown key '" + arg(0) + "'");
+        if (!InputSystem::InjectKey(arg(0))) return Fail(cmd, "unknown key " + ShownText(arg(0)));
         HoldFrames(2);
     } else if (v == "expect-scene") {
         const std::string active = SceneManager::GetActiveScene().name();
-        Expect(cmd, active == arg(0), "active scene is '" + active + "'");
+        Expect(cmd, active == arg(0), "active scene is " + ShownText(active));
     } else if (v == "expect-active" || v == "expect-inactive") {
         GameObject* go = Resolve(arg(0));
         bool active = go && go->activeInHierarchy();
         bool want = v == "expect-active";
-        Expect(cmd, active == want, !go ? "no object named '" + arg(0) + "'" : active ? "it is active" : "it is inactive");
+        Expect(cmd, active == want, !go ? "no object named " + ShownText(arg(0)) : active ? "it is active" : "it is inactive");
+    } else if (v == "expect-interactable" || v == "expect-not-interactable") {
+        ExpectInteractable(cmd, v == "expect-interactable");
     } else if (v == "expect-text") {
         GameObject* go = Resolve(arg(0));
-        if (!go) return Fail(cmd, "no object named '" + arg(0) + "'");
+        if (!go) return Fail(cmd, "no object named " + ShownText(arg(0)));
         std::optional<std::string> text = hooks.readText ? hooks.readText(*go) : std::nullopt;
-        if (!text) return Fail(cmd, "'" + arg(0) + "' shows no text");
-        Expect(cmd, *text == arg(1), "text is \"" + *text + "\"");
+        if (!text) return Fail(cmd, ShownText(arg(0)) + " shows no text");
+        Expect(cmd, *text == arg(1), "text is \"" + BoundedText(*text) + "\"");
     } else if (v == "expect-pref") {
         ExpectPref(cmd);
+    } else if (v == "expect-no-pref") {
+        const std::optional<PrefValue> have = ReadPref(arg(0));
+        Expect(cmd, !have, have ? "key holds " + Describe(*have) : std::string());
+    } else if (v == "expect-error") {
+        expectedErrors.push_back({&cmd});
+    } else if (v == "clock-advance") {
+        const auto shift = std::chrono::milliseconds(std::llround(ToNumber(arg(0)) * 1000.0));
+        Clock::SetOffset(Clock::offset() + shift);
     } else if (v == "set-pref") {
         SetPref(cmd);
     } else if (v == "timescale") {
@@ -182,16 +243,30 @@ void ScriptDriver::Run(const ScriptCommand& cmd) {
         if (!hooks.screenshot) return Fail(cmd, "this build cannot take screenshots");
         if (std::string err = hooks.screenshot(arg(0)); !err.empty()) Fail(cmd, err);
     } else if (auto it = Extra().find(v); it != Extra().end()) {
-        if (std::string err = it->second(cmd); !err.empty()) Fail(cmd, err);
+        std::string err = it->second.handler(cmd);
+        if (it->second.kind == ScriptVerbKind::Expect) Expect(cmd, err.empty(), err);
+        else if (!err.empty()) Fail(cmd, err);
     } else {
-        Fail(cmd, "no handler for '" + v + "'");
+        Fail(cmd, "no handler for " + ShownText(v));
     }
+}
+
+void ScriptDriver::ExpectInteractable(const ScriptCommand& cmd, bool want) {
+    GameObject* go = Resolve(cmd.args[0].text);
+    if (!go) return Fail(cmd, "no object named " + ShownText(cmd.args[0].text));
+    if (!hooks.interactable) return Fail(cmd, "this build cannot tell controls apart");
+    const std::optional<bool> interactable = hooks.interactable(*go);
+    if (!interactable) return Fail(cmd, ShownText(cmd.args[0].text) + " is not a control");
+    // A player can use a control only when it is shown and switched on.
+    const bool usable = go->activeInHierarchy() && *interactable;
+    Expect(cmd, usable == want,
+           !go->activeInHierarchy() ? "it is inactive" : *interactable ? "it is interactable" : "it is not interactable");
 }
 
 void ScriptDriver::ExpectPref(const ScriptCommand& cmd) {
     const ScriptArg& want = cmd.args[1];
     std::optional<PrefValue> have = ReadPref(cmd.args[0].text);
-    if (!have) return Fail(cmd, "key '" + cmd.args[0].text + "' is absent");
+    if (!have) return Fail(cmd, "key " + ShownText(cmd.args[0].text) + " is absent");
     bool ok = false;
     if (want.quoted) {
         auto* s = std::get_if<std::string>(&*have);
@@ -243,9 +318,12 @@ std::string ScriptDriver::DumpScene() const {
 }
 
 void ScriptDriver::Dump(const ScriptCommand& cmd) {
-    std::ofstream file(cmd.args[0].text);
-    if (!file) return Fail(cmd, "cannot write '" + cmd.args[0].text + "'");
+    std::ofstream file(cmd.args[0].text, std::ios::binary | std::ios::trunc);
+    if (!file) return Fail(cmd, "cannot open " + ShownText(cmd.args[0].text) + " for writing");
     file << DumpScene() << '\n';
+    // A full disk shows only when the buffer goes out.
+    file.close();
+    if (!file) Fail(cmd, "writing " + ShownText(cmd.args[0].text) + " failed");
 }
 
 }  // namespace fc

@@ -1,5 +1,6 @@
 #include "content/SceneRegistry.h"
 
+#include "content/battle/models/ModelGalleryScene.h"
 #include "content/demo/DemoScene.h"
 #include "content/menu/GameSceneStandIns.h"
 #include "content/menu/MainMenuScene.h"
@@ -17,6 +18,8 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("Battle", BuildBattleStandInScene);
     // The engine's showcase: every kind of drawable and widget in one view.
     SceneManager::RegisterScene("Demo", BuildDemoScene);
+    // Every battle model and the soldier's states, to look at (--scene ModelGallery).
+    SceneManager::RegisterScene("ModelGallery", BuildModelGalleryScene);
 }
 
 }  // namespace fc

@@ -20,6 +20,7 @@
 #include "game/economy/CharacterCustomization.h"
 #include "game/economy/FortuneWheelConfig.h"
 #include "game/shell/MainMenu.h"
+#include "kits/character/SoldierModel.h"
 
 #include <array>
 #include <string>
@@ -97,14 +98,11 @@ std::shared_ptr<Material> OutfitMaterial(const char* name) {
 
 // ---- the soldier ----
 
-void Dress(GameObject* soldier, const char* part, const std::shared_ptr<Material>& material) {
-    Transform* t = soldier->transform()->Find(part);
-    MeshRenderer* renderer = t ? t->GetComponent<MeshRenderer>() : nullptr;
-    if (!renderer) {
-        Log::Warning(std::string("Shop: the soldier has no part '") + part + "' to dress");
-        return;
-    }
-    renderer->sharedMaterial = material;
+void Dress(GameObject* soldier, SoldierSlot slot, const std::shared_ptr<Material>& material) {
+    std::vector<MeshRenderer*> renderers;
+    SoldierSlotRenderers(soldier, slot, renderers);
+    if (renderers.empty()) Log::Warning("Shop: the soldier has no parts to dress for a slot");
+    for (MeshRenderer* renderer : renderers) renderer->sharedMaterial = material;
 }
 
 GameObject* Part(Scene& scene, PrimitiveType shape, const char* name, GameObject* parent, Vector3 position,
@@ -117,21 +115,23 @@ GameObject* Part(Scene& scene, PrimitiveType shape, const char* name, GameObject
     return go;
 }
 
-// Four helmets on the head: item objects the shop switches.
-std::vector<Ref<GameObject>> AddHelmets(Scene& scene, GameObject* soldier) {
+// Four helmets on the head (they turn with it): item objects the shop switches.
+std::vector<Ref<GameObject>> AddHelmets(Scene& scene, GameObject* head) {
     std::vector<Ref<GameObject>> helmets;
-    const Vector3 head{0.0f, 1.73f, -0.01f};
+    const Vector3 crown{0.0f, 0.175f, -0.005f};
     const char* names[] = {"PatrolCap", "CombatHelmet", "DesertHelmet", "TankCrewHelmet"};
     for (int i = 0; i < 4; ++i) {
-        GameObject* root = scene.CreateGameObject(names[i], soldier);
-        root->transform()->SetLocalPosition(head);
+        GameObject* root = scene.CreateGameObject(names[i], head);
+        root->transform()->SetLocalPosition(crown);
         const Color tone = helmetTones[static_cast<std::size_t>(i)];
+        // Darker trim; scaling the whole Color would scale its alpha too and make the trim see-through.
+        auto trim = [&](float f) { return Color(tone.r * f, tone.g * f, tone.b * f, tone.a); };
         if (i == 0) {
             Part(scene, PrimitiveType::Cylinder, "Crown", root, {0, 0.02f, 0}, {0.27f, 0.06f, 0.28f}, tone);
-            Part(scene, PrimitiveType::Box, "Brim", root, {0, -0.02f, 0.15f}, {0.22f, 0.02f, 0.12f}, tone * 0.8f);
+            Part(scene, PrimitiveType::Box, "Brim", root, {0, -0.02f, 0.15f}, {0.22f, 0.02f, 0.12f}, trim(0.8f));
         } else {
             Part(scene, PrimitiveType::Sphere, "Shell", root, {0, 0, 0}, {0.31f, 0.2f, 0.33f}, tone);
-            Part(scene, PrimitiveType::Cylinder, "Rim", root, {0, -0.04f, 0}, {0.33f, 0.015f, 0.35f}, tone * 0.75f);
+            Part(scene, PrimitiveType::Cylinder, "Rim", root, {0, -0.04f, 0}, {0.33f, 0.015f, 0.35f}, trim(0.75f));
         }
         if (i == 2) {
             Part(scene, PrimitiveType::Cylinder, "GoggleBand", root, {0, 0.0f, 0.0f}, {0.318f, 0.018f, 0.338f},
@@ -155,19 +155,24 @@ std::vector<Ref<GameObject>> AddHelmets(Scene& scene, GameObject* soldier) {
 
 // The soldier wears the shop's materials; returns his vest.
 GameObject* DressSoldier(Scene& scene, GameObject* soldier, const MaterialData& m, std::vector<Ref<GameObject>>& helmets) {
-    for (const char* part : {"Torso", "ArmL", "ArmR"}) Dress(soldier, part, m.shirtMaterial);
-    for (const char* part : {"LegL", "LegR"}) Dress(soldier, part, m.pantsMaterial);
-    for (const char* part : {"BootL", "BootR"}) Dress(soldier, part, m.shoesMaterial);
-    Dress(soldier, "Vest", m.vestMaterial);
-    for (float side : {-0.11f, 0.11f}) {
-        GameObject* pad = CreatePrimitive(scene, PrimitiveType::Box, side < 0 ? "KneePadL" : "KneePadR", soldier);
-        pad->transform()->SetLocalPosition({side, 0.46f, 0.1f});
-        pad->transform()->SetLocalScale({0.18f, 0.15f, 0.05f});
+    Dress(soldier, SoldierSlot::Shirt, m.shirtMaterial);
+    Dress(soldier, SoldierSlot::Trousers, m.pantsMaterial);
+    Dress(soldier, SoldierSlot::Boots, m.shoesMaterial);
+    Dress(soldier, SoldierSlot::Vest, m.vestMaterial);
+    // The pads ride on the shins, just below the knees.
+    for (std::string_view shin : {SoldierBones::LeftLowerLeg, SoldierBones::RightLowerLeg}) {
+        Transform* knee = SoldierPart(soldier, shin);
+        if (!knee) continue;
+        const bool left = shin == SoldierBones::LeftLowerLeg;
+        GameObject* pad = CreatePrimitive(scene, PrimitiveType::Box, left ? "KneePadL" : "KneePadR", knee->gameObject());
+        pad->transform()->SetLocalPosition({0.0f, -0.04f, 0.075f});
+        pad->transform()->SetLocalScale({0.16f, 0.15f, 0.05f});
         pad->GetComponent<MeshRenderer>()->sharedMaterial = m.kneePadMaterial;
     }
-    if (Transform* old = soldier->transform()->Find("Helmet")) old->gameObject()->SetActive(false);
-    helmets = AddHelmets(scene, soldier);
-    Transform* vest = soldier->transform()->Find("Vest");
+    if (Transform* old = SoldierPart(soldier, SoldierBones::Helmet)) old->gameObject()->SetActive(false);
+    Transform* head = SoldierPart(soldier, SoldierBones::Head);
+    helmets = AddHelmets(scene, head ? head->gameObject() : soldier);
+    Transform* vest = SoldierPart(soldier, SoldierBones::Vest);
     return vest ? vest->gameObject() : nullptr;
 }
 

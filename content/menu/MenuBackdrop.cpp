@@ -9,38 +9,12 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
 #include "game/shell/MainMenu.h"
+#include "kits/character/SoldierModel.h"
 
 #include <array>
 
 namespace fc {
 namespace {
-
-constexpr Color camoGreen{0.27f, 0.31f, 0.17f, 1.0f};
-constexpr Color vestBrown{0.36f, 0.31f, 0.20f, 1.0f};
-constexpr Color bootBrown{0.17f, 0.12f, 0.08f, 1.0f};
-constexpr Color skin{0.80f, 0.62f, 0.48f, 1.0f};
-constexpr Color gunMetal{0.12f, 0.12f, 0.12f, 1.0f};
-constexpr Color helmetOlive{0.30f, 0.34f, 0.19f, 1.0f};
-
-// A soldier standing at ease with his rifle, feet at the origin, facing +z.
-const std::array<ModelPart, 16> soldierParts = {{
-    {"LegL", PrimitiveType::Box, -1, {-0.11f, 0.47f, 0.0f}, {0, 0, 0}, {0.17f, 0.86f, 0.2f}, camoGreen},
-    {"LegR", PrimitiveType::Box, -1, {0.11f, 0.47f, 0.0f}, {0, 0, 0}, {0.17f, 0.86f, 0.2f}, camoGreen},
-    {"BootL", PrimitiveType::Box, -1, {-0.11f, 0.06f, 0.04f}, {0, 0, 0}, {0.19f, 0.12f, 0.3f}, bootBrown},
-    {"BootR", PrimitiveType::Box, -1, {0.11f, 0.06f, 0.04f}, {0, 0, 0}, {0.19f, 0.12f, 0.3f}, bootBrown},
-    {"Torso", PrimitiveType::Box, -1, {0.0f, 1.19f, 0.0f}, {0, 0, 0}, {0.46f, 0.62f, 0.26f}, camoGreen},
-    {"Vest", PrimitiveType::Box, -1, {0.0f, 1.22f, 0.0f}, {0, 0, 0}, {0.5f, 0.44f, 0.32f}, vestBrown},
-    {"Pouch", PrimitiveType::Box, 5, {0.0f, -0.25f, 0.55f}, {0, 0, 0}, {0.7f, 0.35f, 0.3f}, helmetOlive},
-    {"Belt", PrimitiveType::Box, -1, {0.0f, 0.9f, 0.0f}, {0, 0, 0}, {0.48f, 0.08f, 0.28f}, bootBrown},
-    {"ArmL", PrimitiveType::Capsule, -1, {-0.32f, 1.2f, 0.06f}, {-20, 0, 8}, {0.14f, 0.3f, 0.14f}, camoGreen},
-    {"ArmR", PrimitiveType::Capsule, -1, {0.32f, 1.2f, 0.1f}, {-35, 0, -8}, {0.14f, 0.3f, 0.14f}, camoGreen},
-    {"Neck", PrimitiveType::Cylinder, -1, {0.0f, 1.53f, 0.0f}, {0, 0, 0}, {0.12f, 0.05f, 0.12f}, skin},
-    {"Head", PrimitiveType::Sphere, -1, {0.0f, 1.66f, 0.01f}, {0, 0, 0}, {0.23f, 0.26f, 0.24f}, skin},
-    {"Helmet", PrimitiveType::Sphere, -1, {0.0f, 1.73f, -0.01f}, {0, 0, 0}, {0.3f, 0.19f, 0.32f}, helmetOlive},
-    {"Rifle", PrimitiveType::Box, -1, {0.1f, 1.08f, 0.24f}, {-10, -30, 35}, {0.07f, 0.1f, 0.85f}, gunMetal},
-    {"Magazine", PrimitiveType::Box, 13, {0.0f, -1.0f, 0.1f}, {0, 0, 0}, {0.8f, 1.6f, 0.12f}, gunMetal},
-    {"Visor", PrimitiveType::Box, 11, {0.0f, 0.05f, 0.45f}, {0, 0, 0}, {0.8f, 0.16f, 0.1f}, Color(0.1f, 0.1f, 0.1f)},
-}};
 
 constexpr Color truckOlive{0.31f, 0.35f, 0.19f, 1.0f};
 constexpr Color canvasTan{0.47f, 0.44f, 0.31f, 1.0f};
@@ -144,7 +118,7 @@ void BuildMenuBackdrop(MenuBuild& b) {
 
     GameObject* root = scene.CreateGameObject("MenuBackdrop");
     AddCamp(scene, root);
-    GameObject* soldier = BuildCompositeModel(scene, "Soldier", soldierParts, root);
+    GameObject* soldier = MakeSoldier(scene, SoldierDef{}, root, "Soldier");
     soldier->transform()->SetLocalPosition({1.0f, 0.2f, 0.2f});
     soldier->transform()->SetLocalEulerAngles({0.0f, 200.0f, 0.0f});
     GameObject* truck = BuildCompositeModel(scene, "Truck", truckParts, root);

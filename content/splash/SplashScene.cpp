@@ -94,7 +94,9 @@ GameObject* DesertConvoy(GameObject* canvas) {
     return g;
 }
 
-// The run's persistent objects; each marks itself DontDestroyOnLoad when it wakes.
+}  // namespace
+
+// Each marks itself DontDestroyOnLoad when it wakes.
 void SpawnPersistentServices(Scene& scene) {
     if (!AdmobAdManager::instance) {
         const AdsConfig config = AdsConfig::LoadDefault();
@@ -104,8 +106,6 @@ void SpawnPersistentServices(Scene& scene) {
     if (!CallAds::instance) scene.CreateGameObject("CallAds")->AddComponent<CallAds>();
     if (!int_inliz::instance) scene.CreateGameObject("int_inliz")->AddComponent<int_inliz>();
 }
-
-}  // namespace
 
 void BuildSplashScene(Scene& scene) {
     Camera* camera = scene.CreateGameObject("Main Camera")->AddComponent<Camera>();

@@ -10,4 +10,9 @@ class Scene;
 // no earlier load made them.
 void BuildSplashScene(Scene& scene);
 
+// The objects that live for the whole run (ad facade, placement layer, service
+// starter), made in `scene` unless they exist. The host calls it before a run
+// that starts at another scene, so every run has them.
+void SpawnPersistentServices(Scene& scene);
+
 }  // namespace fc

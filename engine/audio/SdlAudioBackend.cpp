@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include <dlfcn.h>
+
 namespace fc {
 
 namespace {
@@ -17,9 +19,24 @@ void Callback(void* userdata, Uint8* stream, int bytes) {
     mixer->Mix(reinterpret_cast<float*>(stream), frames);
 }
 
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card the ALSA library prints a dozen lines of
+// its own to stderr while SDL probes it; the game's one warning says enough.
+// SDL opens the library by name, so the copy opened here is the same one, and
+// its error handler is set before SDL looks. It stays open on purpose.
+void SilenceAlsaDiagnostics() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(Mixer& mixer) {
+    SilenceAlsaDiagnostics();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("Audio: SDL audio unavailable (") + SDL_GetError() + "); playing silently");
         return nullptr;

@@ -1,5 +1,6 @@
 #include "engine/platform/Clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -26,6 +27,7 @@ public:
 struct ClockState {
     std::mutex mutex;
     std::shared_ptr<ClockSource> source;
+    std::atomic<std::int64_t> offsetMs{0};
 };
 
 ClockState& State() {
@@ -34,7 +36,9 @@ ClockState& State() {
 }
 
 std::shared_ptr<ClockSource> CurrentSource() {
-    static const auto system = std::make_shared<SystemClockSource>();
+    // Never destroyed: service threads may still read the clock while the
+    // process runs its exit handlers.
+    static const auto& system = *new std::shared_ptr<ClockSource>(std::make_shared<SystemClockSource>());
     ClockState& state = State();
     std::lock_guard lock(state.mutex);
     return state.source ? state.source : system;
@@ -42,13 +46,19 @@ std::shared_ptr<ClockSource> CurrentSource() {
 
 }  // namespace
 
-DateTime Clock::UtcNow() { return DateTime::FromUnixMilliseconds(CurrentSource()->UtcNowMilliseconds()); }
+DateTime Clock::UtcNow() {
+    return DateTime::FromUnixMilliseconds(CurrentSource()->UtcNowMilliseconds() + State().offsetMs.load());
+}
 
 DateTime Clock::Now() {
     const auto source = CurrentSource();
-    const std::int64_t utc = source->UtcNowMilliseconds();
+    const std::int64_t utc = source->UtcNowMilliseconds() + State().offsetMs.load();
     return DateTime::FromUnixMilliseconds(utc, source->LocalOffsetMinutes(utc));
 }
+
+void Clock::SetOffset(std::chrono::milliseconds offset) { State().offsetMs = offset.count(); }
+
+std::chrono::milliseconds Clock::offset() { return std::chrono::milliseconds(State().offsetMs.load()); }
 
 void Clock::SetSource(std::shared_ptr<ClockSource> source) {
     std::lock_guard lock(State().mutex);

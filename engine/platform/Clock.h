@@ -3,6 +3,7 @@
 #include "engine/platform/ClockSource.h"
 #include "engine/platform/DateTime.h"
 
+#include <chrono>
 #include <memory>
 
 namespace fc {
@@ -16,6 +17,11 @@ public:
     // nullptr returns to the system clock.
     static void SetSource(std::shared_ptr<ClockSource> source);
     static void UseSystemClock() { SetSource(nullptr); }
+
+    // Moves every reading by `offset` from whatever the source says, so a
+    // scripted run can pass wall-clock rules (a daily spin) without waiting.
+    static void SetOffset(std::chrono::milliseconds offset);
+    static std::chrono::milliseconds offset();
 };
 
 }  // namespace fc

@@ -41,6 +41,47 @@ std::string TimeStamp() {
     return buffer;
 }
 
+void AppendEscaped(std::string& out, char c, bool escapeQuotes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+        case '\n': out += "\\n"; return;
+        case '\r': out += "\\r"; return;
+        case '\t': out += "\\t"; return;
+        default: break;
+    }
+    if (escapeQuotes && (c == '"' || c == '\\')) {
+        out += '\\';
+        out += c;
+        return;
+    }
+    if (byte < 0x20 || byte == 0x7f) {
+        out += "\\x";
+        out += hex[byte >> 4];
+        out += hex[byte & 15];
+        return;
+    }
+    out += c;
+}
+
+// Cuts at a byte that does not continue a UTF-8 sequence, so the kept part
+// never ends inside a character.
+std::size_t CutPoint(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text.size();
+    std::size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
+std::string Escaped(std::string_view text, std::size_t maxBytes, bool escapeQuotes) {
+    const std::size_t cut = CutPoint(text, maxBytes);
+    std::string out;
+    out.reserve(cut + 16);
+    for (std::size_t i = 0; i < cut; ++i) AppendEscaped(out, text[i], escapeQuotes);
+    if (cut < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
 std::string FormatLine(LogLevel level, std::string_view message) {
     std::string line;
     line.reserve(message.size() + 12);
@@ -63,12 +104,19 @@ std::string_view Log::LevelName(LogLevel level) {
     return "Unknown";
 }
 
+std::string Log::Quote(std::string_view value, std::size_t maxBytes) {
+    return '"' + Escaped(value, maxBytes, true) + '"';
+}
+
+std::string Log::OneLine(std::string_view message) { return Escaped(message, maxMessageBytes, false); }
+
 void Log::Debug(std::string_view message) { Write(LogLevel::Debug, message); }
 void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
 void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
 void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
 
-void Log::Write(LogLevel level, std::string_view message) {
+void Log::Write(LogLevel level, std::string_view raw) {
+    const std::string message = OneLine(raw);
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     bool silenced = false;

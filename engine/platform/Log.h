@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace fc {
@@ -11,9 +13,16 @@ enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
 // The one diagnostic channel of the game: every line goes to stderr and, once
 // the data folder is known, to "frontline.log" in it. Safe to call from any thread.
+//
+// A message is always one line of bounded size: control characters are written
+// as escapes (\n, \x1b, ...) and a message longer than maxMessageBytes is cut,
+// so no value from a save, a file or the network can forge a line or flood the
+// log. Values from outside should still go through Quote.
 class Log {
 public:
     static constexpr std::string_view fileName = "frontline.log";
+    static constexpr std::size_t maxMessageBytes = 2048;
+    static constexpr std::size_t maxQuotedBytes = 120;
 
     static void Debug(std::string_view message);
     static void Info(std::string_view message);
@@ -33,6 +42,12 @@ public:
     static std::filesystem::path filePath();
 
     static std::string_view LevelName(LogLevel level);
+
+    // `value` in double quotes for a log line: quotes, backslashes and
+    // control characters escaped, cut after `maxBytes` with the full size said.
+    static std::string Quote(std::string_view value, std::size_t maxBytes = maxQuotedBytes);
+    // What Write makes of a message: control characters escaped, cut to maxMessageBytes.
+    static std::string OneLine(std::string_view message);
 
     // Used by LogCapture's constructor and destructor.
     static void AddCapture(LogCapture* capture);

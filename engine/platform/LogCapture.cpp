@@ -4,11 +4,14 @@
 
 namespace fc {
 
-LogCapture::LogCapture(bool silence) : silenceStderr(silence) { Log::AddCapture(this); }
+LogCapture::LogCapture(bool silence, LogLevel minimumLevel) : silenceStderr(silence), minimum(minimumLevel) {
+    Log::AddCapture(this);
+}
 
 LogCapture::~LogCapture() { Log::RemoveCapture(this); }
 
 void LogCapture::Receive(LogLevel level, std::string_view text) {
+    if (level < minimum) return;
     std::lock_guard lock(mutex);
     lines.push_back({level, std::string(text)});
 }
@@ -42,6 +45,13 @@ bool LogCapture::Contains(std::string_view needle) const {
 void LogCapture::Clear() {
     std::lock_guard lock(mutex);
     lines.clear();
+}
+
+std::vector<LogLine> LogCapture::Take() {
+    std::lock_guard lock(mutex);
+    std::vector<LogLine> taken;
+    taken.swap(lines);
+    return taken;
 }
 
 }  // namespace fc

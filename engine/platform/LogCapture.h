@@ -20,7 +20,9 @@ struct LogLine {
 // live capture sees every line.
 class LogCapture {
 public:
-    explicit LogCapture(bool silenceStderr = true);
+    // Lines below `minimum` are not kept (a long run watching for errors
+    // must not hold every info line).
+    explicit LogCapture(bool silenceStderr = true, LogLevel minimum = LogLevel::Debug);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -31,6 +33,8 @@ public:
     std::size_t Count(LogLevel level, std::string_view needle = {}) const;
     bool Contains(std::string_view needle) const;
     void Clear();
+    // The lines so far, removed from the capture in the same step.
+    std::vector<LogLine> Take();
 
     // Called by Log for every line, from the writing thread.
     void Receive(LogLevel level, std::string_view text);
@@ -38,6 +42,7 @@ public:
 
 private:
     bool silenceStderr;
+    LogLevel minimum;
     mutable std::mutex mutex;
     std::vector<LogLine> lines;
 };

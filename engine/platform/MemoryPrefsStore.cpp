@@ -17,6 +17,24 @@ bool MemoryPrefsStore::Delete(std::string_view key) {
     return true;
 }
 
+bool MemoryPrefsStore::BeginBatch() {
+    if (beforeBatch) return false;  // batches do not nest
+    beforeBatch = entries;
+    return true;
+}
+
+bool MemoryPrefsStore::CommitBatch() {
+    if (!beforeBatch) return false;
+    beforeBatch.reset();
+    return true;
+}
+
+void MemoryPrefsStore::RollbackBatch() {
+    if (!beforeBatch) return;
+    entries = std::move(*beforeBatch);
+    beforeBatch.reset();
+}
+
 bool MemoryPrefsStore::DeleteAll() {
     entries.clear();
     return true;

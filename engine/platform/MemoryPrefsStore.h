@@ -2,6 +2,7 @@
 
 #include "engine/platform/PrefsStore.h"
 
+#include <optional>
 #include <utility>
 
 namespace fc {
@@ -18,12 +19,17 @@ public:
     bool Delete(std::string_view key) override;
     bool DeleteAll() override;
     bool Flush() override { return true; }
+    // A batch keeps a copy to go back to.
+    bool BeginBatch() override;
+    bool CommitBatch() override;
+    void RollbackBatch() override;
     std::string Describe() const override { return "memory"; }
 
     const PrefMap& contents() const { return entries; }
 
 private:
     PrefMap entries;
+    std::optional<PrefMap> beforeBatch;
 };
 
 }  // namespace fc

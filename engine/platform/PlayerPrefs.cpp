@@ -4,8 +4,11 @@
 #include "engine/platform/MemoryPrefsStore.h"
 
 #include <bit>
+#include <exception>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <utility>
 
 namespace fc {
 
@@ -19,11 +22,20 @@ struct PrefsState {
     std::set<std::string, std::less<>> unsaved;
     bool unsavedDeleteAll = false;
     bool warnedNoStore = false;
-    // Open Transaction scopes, and the keys their writes touched: when the
-    // store refuses the commit, those keys join `unsaved`.
+    // Open Transaction scopes. The outermost one keeps what the cache held
+    // when it began: a transaction the store does not take whole is undone
+    // here too, so the cache never claims what the store lacks.
     int transactionDepth = 0;
-    bool batchOpen = false;
-    std::set<std::string, std::less<>> batchKeys;
+    struct Before {
+        PrefMap cache;
+        std::set<std::string, std::less<>> unsaved;
+        bool unsavedDeleteAll = false;
+    };
+    std::optional<Before> before;
+    bool batchOpen = false;     // the store began its batch
+    bool batchRefused = false;  // the store refused a begin or a write: nothing more goes to it
+    std::set<std::string, std::less<>> batchKeys;  // for the log line of an undone transaction
+    bool saveRequested = false;  // Save() inside a transaction runs after it
 };
 
 PrefsState& State() {
@@ -41,6 +53,18 @@ PrefsStore& Store(PrefsState& state) {
         }
     }
     return *state.store;
+}
+
+bool InTransaction(const PrefsState& state) { return state.before.has_value(); }
+
+// A write of the running transaction; false when the store refused it (or an
+// earlier one: after that the batch is lost and nothing more goes in).
+template <typename Op>
+bool StoreWrite(PrefsState& state, Op op) {
+    if (!InTransaction(state)) return op();
+    if (state.batchRefused) return false;
+    if (!op()) state.batchRefused = true;
+    return !state.batchRefused;
 }
 
 // Bitwise for floats, so -0 replaces 0 and a NaN is not rewritten forever.
@@ -63,8 +87,8 @@ void Set(std::string_view key, PrefValue value) {
         it = state.cache.emplace(std::string(key), std::move(value)).first;
     else
         it->second = std::move(value);
-    if (state.batchOpen) state.batchKeys.insert(it->first);
-    if (store.Write(key, it->second))
+    if (InTransaction(state)) state.batchKeys.insert(it->first);
+    if (StoreWrite(state, [&] { return store.Write(key, it->second); }))
         state.unsaved.erase(it->first);
     else
         state.unsaved.insert(it->first);
@@ -133,8 +157,8 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     const auto it = state.cache.find(key);
     if (it == state.cache.end() && !state.unsaved.contains(key)) return;
     if (it != state.cache.end()) state.cache.erase(it);
-    if (state.batchOpen) state.batchKeys.emplace(key);
-    if (store.Delete(key)) {
+    if (InTransaction(state)) state.batchKeys.emplace(key);
+    if (StoreWrite(state, [&] { return store.Delete(key); })) {
         if (auto unsaved = state.unsaved.find(key); unsaved != state.unsaved.end()) state.unsaved.erase(unsaved);
     } else {
         state.unsaved.emplace(key);
@@ -145,23 +169,72 @@ void PlayerPrefs::DeleteAll() {
     PrefsState& state = State();
     std::lock_guard lock(state.mutex);
     PrefsStore& store = Store(state);
+    if (InTransaction(state))
+        for (const auto& [key, value] : state.cache) state.batchKeys.insert(key);
     state.cache.clear();
     state.unsaved.clear();
-    state.unsavedDeleteAll = !store.DeleteAll();
+    state.unsavedDeleteAll = !StoreWrite(state, [&] { return store.DeleteAll(); });
 }
 
 void PlayerPrefs::Save() {
     PrefsState& state = State();
     std::lock_guard lock(state.mutex);
+    // A flush inside a transaction would split it; it runs when the transaction ends.
+    if (InTransaction(state)) {
+        state.saveRequested = true;
+        return;
+    }
     RetryUnsaved(state);
     Store(state).Flush();
 }
+
+namespace {
+
+std::string KeyList(const std::set<std::string, std::less<>>& keys) {
+    std::string list;
+    for (const std::string& key : keys) {
+        if (list.size() > 200) return list + ", ...";
+        list += (list.empty() ? "" : ", ") + Log::Quote(key, 40);
+    }
+    return list;
+}
+
+// Ends the outermost transaction: the store commits it whole, or it is
+// undone in the store and in the cache alike.
+void FinishTransaction(PrefsState& state, bool abandoned) {
+    PrefsStore& store = Store(state);
+    bool committed = false;
+    if (state.batchOpen && !state.batchRefused && !abandoned) committed = store.CommitBatch();
+    if (!committed) {
+        if (state.batchOpen) store.RollbackBatch();
+        if (!state.batchKeys.empty()) {
+            state.cache = std::move(state.before->cache);
+            state.unsaved = std::move(state.before->unsaved);
+            state.unsavedDeleteAll = state.before->unsavedDeleteAll;
+            Log::Error("PlayerPrefs: " + std::string(abandoned ? "an exception left a transaction" : "the store did not "
+                       "take a transaction") + "; its keys are as they were before it (" + KeyList(state.batchKeys) + ")");
+        }
+    }
+    state.before.reset();
+    state.batchOpen = false;
+    state.batchRefused = false;
+    state.batchKeys.clear();
+    if (std::exchange(state.saveRequested, false)) {
+        RetryUnsaved(state);
+        store.Flush();
+    }
+}
+
+}  // namespace
 
 void PlayerPrefs::UseStore(std::unique_ptr<PrefsStore> store) {
     PrefsState& state = State();
     std::unique_ptr<PrefsStore> previous;
     {
         std::lock_guard lock(state.mutex);
+        // A transaction still open ends with the store it began on; the rest
+        // of its scope writes key by key.
+        if (InTransaction(state)) FinishTransaction(state, false);
         if (state.store) {
             RetryUnsaved(state);
             state.store->Flush();
@@ -178,27 +251,25 @@ void PlayerPrefs::UseStore(std::unique_ptr<PrefsStore> store) {
 
 void PlayerPrefs::CloseStore() { UseStore(nullptr); }
 
-PlayerPrefs::Transaction::Transaction() {
+PlayerPrefs::Transaction::Transaction() : uncaughtAtStart(std::uncaught_exceptions()) {
     PrefsState& state = State();
     std::lock_guard lock(state.mutex);
     if (state.transactionDepth++ > 0) return;
+    PrefsStore& store = Store(state);
+    state.before = PrefsState::Before{state.cache, state.unsaved, state.unsavedDeleteAll};
     state.batchKeys.clear();
-    // A store that cannot begin still takes the writes one by one.
-    state.batchOpen = Store(state).BeginBatch();
+    // A store that cannot begin takes none of the writes: the transaction is
+    // undone when it ends, like one whose commit failed.
+    state.batchOpen = store.BeginBatch();
+    state.batchRefused = !state.batchOpen;
 }
 
 PlayerPrefs::Transaction::~Transaction() {
     PrefsState& state = State();
     std::lock_guard lock(state.mutex);
-    if (--state.transactionDepth > 0 || !state.batchOpen) return;
-    state.batchOpen = false;
-    PrefsStore& store = Store(state);
-    if (!store.CommitBatch()) {
-        store.RollbackBatch();
-        // The cache keeps the new values for this run; Save() retries them.
-        state.unsaved.insert(state.batchKeys.begin(), state.batchKeys.end());
-    }
-    state.batchKeys.clear();
+    if (--state.transactionDepth > 0 || !InTransaction(state)) return;
+    // Unwinding from an exception: the scope did not finish its writes.
+    FinishTransaction(state, std::uncaught_exceptions() > uncaughtAtStart);
 }
 
 }  // namespace fc

@@ -37,12 +37,20 @@ public:
     // result) are written inside one Transaction: the store commits them as
     // one when the outermost scope ends, so a crash leaves all or none. A
     // nested scope joins the outer one. Reads inside see the new values.
+    //
+    // When the store does not take the transaction whole (it cannot begin, a
+    // write or the commit fails, or an exception leaves the scope), the store
+    // is rolled back and the cache returns to what it held before the scope,
+    // with one error line. Save() inside a transaction runs when it ends.
     class Transaction {
     public:
         Transaction();
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        int uncaughtAtStart;
     };
 };
 

@@ -113,6 +113,20 @@ int PragmaText(sqlite3* db, const char* sql, std::string& out) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Switching a new file to WAL needs it alone for a moment, and SQLite
+// answers BUSY there at once instead of calling the busy handler: a second
+// first start retries for as long as the busy timeout would have waited.
+int SetWalJournal(sqlite3* db, std::string& mode) {
+    constexpr int stepMs = 5;
+    constexpr int limitMs = 2000;
+    for (int waited = 0;; waited += stepMs) {
+        const int rc = PragmaText(db, "PRAGMA journal_mode=WAL", mode);
+        const int primary = rc & 0xff;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || waited >= limitMs) return rc;
+        sqlite3_sleep(stepMs);
+    }
+}
+
 std::string PathText(const std::filesystem::path& p) { return p.string(); }
 
 // "file:" URI of a path, for opening with URI parameters.
@@ -161,6 +175,10 @@ struct SqlitePrefsStore::Impl {
     OpenResult ReadAll(PrefMap& out, std::size_t& skipped);
     OpenResult PrepareWrites();
     bool Failed(const std::filesystem::path& file, const std::string& what, const std::string& why);
+    // Inside a batch that has already failed, or that SQLite ended by itself
+    // (it rolls back on a full disk): nothing more may run, or it would
+    // commit on its own outside the batch.
+    bool BatchBroken();
 };
 
 OpenResult SqlitePrefsStore::Impl::Open(const std::string& name, int flags, bool writable) {
@@ -178,20 +196,22 @@ OpenResult SqlitePrefsStore::Impl::Open(const std::string& name, int flags, bool
     // the player's bytes exactly as they were.
     std::string check;
     if ((rc = PragmaText(db, "PRAGMA quick_check", check)) != SQLITE_OK) return Failure(db, rc, "integrity check");
-    if (check != "ok") return {OpenOutcome::Corrupt, "integrity check: " + check};
+    // The check's report comes from the file's bytes: quoted and bounded.
+    if (check != "ok") return {OpenOutcome::Corrupt, "integrity check: " + Log::Quote(check)};
     bool hasTable = false;
     if (OpenResult schema = CheckSchema(hasTable); schema.outcome != OpenOutcome::Ok) return schema;
     if (writable) {
         std::string mode;
         // WAL: a commit is one append to the journal, so a write that
         // returned survives the process being killed right after.
-        if ((rc = PragmaText(db, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return Failure(db, rc, "journal");
+        if ((rc = SetWalJournal(db, mode)) != SQLITE_OK) return Failure(db, rc, "journal");
         // NORMAL keeps every commit across a process crash without an fsync
         // per write (settings sliders write every frame); Flush() syncs.
         if ((rc = Exec(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return Failure(db, rc, "synchronous");
+        // IF NOT EXISTS: another process may have created it since the check.
         if (!hasTable &&
-            (rc = Exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")) !=
-                SQLITE_OK)
+            (rc = Exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                           "value)")) != SQLITE_OK)
             return Failure(db, rc, "create table");
     }
     std::size_t skipped = 0;
@@ -336,6 +356,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::InDataFolder() {
 
 bool SqlitePrefsStore::isOpen() const { return impl->db != nullptr; }
 
+bool SqlitePrefsStore::isWritable() const { return impl->db != nullptr && !impl->readOnly; }
+
 std::string SqlitePrefsStore::Describe() const { return file.string(); }
 
 PrefMap SqlitePrefsStore::LoadAll() {
@@ -368,7 +390,7 @@ bool ReportSuccess(int& failuresInRow, const std::filesystem::path& file) {
     return true;
 }
 
-std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+std::string Quoted(std::string_view key) { return Log::Quote(key); }
 
 }  // namespace
 
@@ -377,9 +399,15 @@ bool SqlitePrefsStore::Impl::Failed(const std::filesystem::path& file, const std
     return ReportFailure(failuresInRow, file, what, why);
 }
 
+bool SqlitePrefsStore::Impl::BatchBroken() {
+    if (!inBatch) return false;
+    if (!batchFailed && db && sqlite3_get_autocommit(db) != 0) batchFailed = true;
+    return batchFailed;
+}
+
 bool SqlitePrefsStore::BeginBatch() {
     std::lock_guard lock(impl->mutex);
-    if (!impl->db || impl->readOnly) return false;
+    if (!impl->db || impl->readOnly || impl->inBatch) return false;
     // IMMEDIATE takes the write lock now, so the commit cannot fail on a
     // reader that upgraded first.
     const int rc = Exec(impl->db, "BEGIN IMMEDIATE");
@@ -395,7 +423,7 @@ bool SqlitePrefsStore::BeginBatch() {
 bool SqlitePrefsStore::CommitBatch() {
     std::lock_guard lock(impl->mutex);
     if (!impl->inBatch) return false;
-    if (impl->batchFailed) return false;
+    if (impl->BatchBroken()) return false;
     const int rc = Exec(impl->db, "COMMIT");
     if (rc != SQLITE_OK) {
         ReportFailure(impl->failuresInRow, file, "commit a transaction", sqlite3_errmsg(impl->db));
@@ -417,6 +445,7 @@ void SqlitePrefsStore::RollbackBatch() {
 
 bool SqlitePrefsStore::Write(std::string_view key, const PrefValue& value) {
     std::lock_guard lock(impl->mutex);
+    if (impl->BatchBroken()) return false;
     sqlite3_stmt* stmt = impl->upsert.get();
     if (!impl->db || !stmt) return impl->Failed(file, "save " + Quoted(key), "store not open");
     BindText(stmt, 1, key);
@@ -437,6 +466,7 @@ bool SqlitePrefsStore::Write(std::string_view key, const PrefValue& value) {
 
 bool SqlitePrefsStore::Delete(std::string_view key) {
     std::lock_guard lock(impl->mutex);
+    if (impl->BatchBroken()) return false;
     sqlite3_stmt* stmt = impl->remove.get();
     if (!impl->db || !stmt) return impl->Failed(file, "delete " + Quoted(key), "store not open");
     BindText(stmt, 1, key);
@@ -448,6 +478,7 @@ bool SqlitePrefsStore::Delete(std::string_view key) {
 
 bool SqlitePrefsStore::DeleteAll() {
     std::lock_guard lock(impl->mutex);
+    if (impl->BatchBroken()) return false;
     sqlite3_stmt* stmt = impl->removeAll.get();
     if (!impl->db || !stmt) return impl->Failed(file, "delete all keys", "store not open");
     const int rc = sqlite3_step(stmt);

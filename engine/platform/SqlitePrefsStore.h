@@ -41,6 +41,8 @@ public:
     // False when the database could not be opened at all (values are then
     // neither read nor written).
     bool isOpen() const;
+    // Open and able to take writes (not fallen back to reading only).
+    bool isWritable() const;
     // Where a corrupt file was moved to, when that happened on open.
     const std::optional<std::filesystem::path>& movedAsidePath() const { return movedAside; }
 

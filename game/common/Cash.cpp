@@ -3,12 +3,18 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "game/common/SaveKeys.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace fc {
 
 int Cash::Balance() { return PlayerPrefs::GetInt(SaveKeys::TotalCash); }
 
 int Cash::Add(int amount) {
-    const int balance = Balance() + amount;
+    // Saturates at the integer limits: a prize near the top must not wrap
+    // the balance round to a debt.
+    const long long sum = static_cast<long long>(Balance()) + amount;
+    const int balance = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
     PlayerPrefs::SetInt(SaveKeys::TotalCash, balance);
     return balance;
 }

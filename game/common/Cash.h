@@ -8,7 +8,8 @@ namespace fc {
 // so each counter that reads the balance shows the stored value.
 struct Cash {
     static int Balance();
-    // Adds `amount` (negative to take) and returns the new balance.
+    // Adds `amount` (negative to take) and returns the new balance, which
+    // stops at the integer limits instead of wrapping.
     static int Add(int amount);
     // Takes `price` only when the balance covers it; false leaves it as it was.
     static bool TrySpend(int price);

@@ -36,8 +36,8 @@ std::optional<DateTime> TimerForSpin::StoredCooldown() {
     if (std::optional<DateTime> instant = DateTime::ParseIso8601(text)) return instant;
     if (LastReportedBadCooldown() != text) {
         LastReportedBadCooldown() = text;
-        Log::Warning("TimerForSpin: \"DailySpinCooldown\" holds '" + text +
-                     "', which is not an ISO 8601 UTC instant; the spin counts as available");
+        Log::Warning("TimerForSpin: \"DailySpinCooldown\" holds " + Log::Quote(text) +
+                     ", which is not an ISO 8601 UTC instant; the spin counts as available");
     }
     return std::nullopt;
 }

@@ -31,7 +31,7 @@ bool Analytics::LogEvent(std::string_view name) {
     if (file) file << text << '\n';
     file.flush();
     if (!file) {
-        Log::Error("Analytics: cannot append to " + path.string() + "; the event was dropped");
+        Log::Error("Analytics: cannot append to " + Log::Quote(path.string()) + "; the event was dropped");
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "services/remote/RemoteConfig.h"
 
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/WorkerThread.h"
@@ -9,11 +10,10 @@
 
 #include <cctype>
 #include <charconv>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -78,25 +78,48 @@ FetchSource ParseHttp(std::string_view rest) {
 }
 
 std::optional<std::string> ReadLimited(const std::filesystem::path& file, std::string& why) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        why = "cannot read " + file.string() + " (" + ec.message() + ")";
-        return std::nullopt;
-    }
-    if (size > RemoteConfig::maxConfigBytes) {
-        why = file.string() + " is larger than " + std::to_string(RemoteConfig::maxConfigBytes) + " bytes";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        why = "cannot read " + file.string();
-        return std::nullopt;
-    }
-    return text.str();
+    std::string reason;
+    std::optional<std::string> text = ReadBoundedFile(file, RemoteConfig::maxConfigBytes, reason);
+    if (!text) why = "cannot read " + Log::Quote(file.string()) + " (" + reason + ")";
+    return text;
 }
+
+// Ends a request at its deadline from a thread of its own: the client's own
+// timeouts bound each read, not the whole exchange, so a server that drips its
+// status line one byte at a time would otherwise hold the fetch for ever.
+class Deadline {
+public:
+    Deadline(httplib::Client& http, std::chrono::steady_clock::time_point at)
+        : thread([this, &http, at] {
+              std::unique_lock lock(mutex);
+              if (woken.wait_until(lock, at, [this] { return finished; })) return;
+              expired = true;
+              lock.unlock();
+              http.stop();
+          }) {}
+    ~Deadline() {
+        {
+            std::lock_guard lock(mutex);
+            finished = true;
+        }
+        woken.notify_all();
+        thread.join();
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+    bool hasExpired() {
+        std::lock_guard lock(mutex);
+        return expired;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool finished = false;
+    bool expired = false;
+    std::thread thread;
+};
 
 // A key from outside, fit for one log line.
 std::string ShownKey(const std::string& key) {
@@ -166,14 +189,19 @@ std::optional<std::string> RemoteConfig::State::FetchHttp(const FetchSource& sou
     bool tooLarge = false;
     bool tooSlow = false;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    httplib::Result result = http.Get(
-        source.path, [](const httplib::Response&) { return true; },
-        [&](const char* data, std::size_t length) {
-            if (body.size() + length > maxConfigBytes) return !(tooLarge = true);
-            if (std::chrono::steady_clock::now() > deadline) return !(tooSlow = true);
-            body.append(data, length);
-            return true;
-        });
+    httplib::Result result = [&] {
+        Deadline watch(http, deadline);
+        httplib::Result got = http.Get(
+            source.path, [](const httplib::Response&) { return true; },
+            [&](const char* data, std::size_t length) {
+                if (body.size() + length > maxConfigBytes) return !(tooLarge = true);
+                if (std::chrono::steady_clock::now() > deadline) return !(tooSlow = true);
+                body.append(data, length);
+                return true;
+            });
+        tooSlow = tooSlow || watch.hasExpired();
+        return got;
+    }();
     bool aborted = false;
     {
         std::lock_guard lock(mutex);
@@ -311,7 +339,7 @@ ServiceTask<TaskDone> RemoteConfig::FetchAsync(std::chrono::seconds cacheExpirat
         if (values) {
             task.SetResult({});
         } else {
-            Log::Warning("RemoteConfig: fetch from " + source + " failed: " + why);
+            Log::Warning("RemoteConfig: fetch from " + Log::Quote(source) + " failed: " + why);
             task.SetError(why);
         }
     });
@@ -333,6 +361,16 @@ ServiceTask<bool> RemoteConfig::ActivateAsync() {
         task.SetResult(changed);
     });
     return task;
+}
+
+void RemoteConfig::WaitForFetch() {
+    std::thread fetching;
+    {
+        std::lock_guard lock(state->mutex);
+        fetching = std::move(state->fetchThread);
+    }
+    // A fetch thread ends by itself within the deadline.
+    if (fetching.joinable()) fetching.join();
 }
 
 bool RemoteConfig::GetValue(std::string_view key) const {

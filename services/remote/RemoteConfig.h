@@ -28,7 +28,7 @@ struct ConfigInfo {
 struct RemoteConfigSettings {
     // "http://host[:port][/path]", or a file path. Empty: DefaultSource().
     std::string source;
-    // Connecting and each read of an http fetch; also bounds the whole transfer.
+    // The deadline of an http fetch: connecting, the headers and the body together.
     std::chrono::milliseconds fetchTimeout{5000};
 };
 
@@ -77,6 +77,9 @@ public:
     ServiceTask<TaskDone> FetchAsync(std::chrono::seconds cacheExpiration);
     // Makes the fetched values the active ones; true when that changed anything.
     ServiceTask<bool> ActivateAsync();
+
+    // Blocks until a fetch in flight has ended (at most its timeout).
+    void WaitForFetch();
 
     // Active value, else the default, else false.
     bool GetValue(std::string_view key) const;

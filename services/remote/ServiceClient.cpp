@@ -57,6 +57,12 @@ std::shared_ptr<ServiceClient> ServiceClient::DefaultInstance() {
     return holder.client;
 }
 
+std::shared_ptr<ServiceClient> ServiceClient::ExistingDefaultInstance() {
+    DefaultHolder& holder = Default();
+    std::lock_guard lock(holder.mutex);
+    return holder.client;
+}
+
 void ServiceClient::SetDefaultInstance(std::shared_ptr<ServiceClient> client) {
     std::shared_ptr<ServiceClient> old;
     {
@@ -78,17 +84,22 @@ DependencyStatus ServiceClient::CheckDependencies() const {
     if (settings.simulatedDependencyStatus) return *settings.simulatedDependencyStatus;
     const std::string folder = Application::persistentDataPath();
     if (::access(folder.c_str(), W_OK) != 0) {
-        Log::Error("Service client: the data folder " + folder + " cannot be written");
+        Log::Error("Service client: the data folder " + Log::Quote(folder) + " cannot be written");
         return DependencyStatus::UnavailableDataFolder;
     }
     const std::string source = remoteConfigPart->EffectiveSource();
     if (const FetchSource parsed = FetchSource::Parse(source); parsed.kind == FetchSource::Kind::Invalid) {
-        Log::Error("Service client: the remote configuration source \"" + source + "\" is unusable: " + parsed.why);
+        Log::Error("Service client: the remote configuration source " + Log::Quote(source) + " is unusable: " + parsed.why);
         return DependencyStatus::UnavailableSettings;
     }
     return DependencyStatus::Available;
 }
 
 void ServiceClient::WaitForWorker() { worker->WaitIdle(); }
+
+void ServiceClient::WaitUntilQuiet() {
+    remoteConfigPart->WaitForFetch();
+    worker->WaitIdle();
+}
 
 }  // namespace fc

@@ -46,6 +46,8 @@ public:
     ServiceClient& operator=(const ServiceClient&) = delete;
 
     static std::shared_ptr<ServiceClient> DefaultInstance();
+    // The default instance if one was made, else null (makes none).
+    static std::shared_ptr<ServiceClient> ExistingDefaultInstance();
     // Null: the next DefaultInstance() makes a fresh one.
     static void SetDefaultInstance(std::shared_ptr<ServiceClient> client);
 
@@ -60,6 +62,9 @@ public:
 
     // Blocks until the worker has run everything posted so far (tests).
     void WaitForWorker();
+    // Blocks until a fetch in flight has ended, then until the worker is idle:
+    // every result due so far has been handed on (scripts' "settle").
+    void WaitUntilQuiet();
 
 private:
     DependencyStatus CheckDependencies() const;

@@ -8,24 +8,26 @@ namespace {
 TEST(CommandLineTest, ParsesEveryFlag) {
     auto r = ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--seed", "7", "--script", "s.txt",
                                "--max-seconds", "12.5", "--fixed-dt=0.02", "--memory-mb", "4096", "--stats",
-                               "--scene", "MainMenu"});
+                               "--scene", "MainMenu", "--clock-offset", "-86400.5"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
     EXPECT_EQ(r.options.seed, 7u);
     EXPECT_EQ(r.options.scriptPath, "s.txt");
     EXPECT_DOUBLE_EQ(*r.options.maxSeconds, 12.5);
-    EXPECT_DOUBLE_EQ(r.options.fixedDt, 0.02);
+    EXPECT_FLOAT_EQ(r.options.fixedDt, 0.02f);
     EXPECT_EQ(r.options.memoryMb, 4096);
     EXPECT_TRUE(r.options.stats);
     EXPECT_EQ(r.options.scene, "MainMenu");
+    EXPECT_DOUBLE_EQ(r.options.clockOffsetSeconds, -86400.5);
 }
 
 TEST(CommandLineTest, DefaultsWithNoArguments) {
     auto r = ParseCommandLine({});
     ASSERT_EQ(r.error, "");
     EXPECT_FALSE(r.options.headless);
-    EXPECT_DOUBLE_EQ(r.options.fixedDt, 1.0 / 60.0);
+    EXPECT_FLOAT_EQ(r.options.fixedDt, 1.0f / 60.0f);
+    EXPECT_EQ(r.options.clockOffsetSeconds, 0.0);
     EXPECT_FALSE(r.options.seed.has_value());
     EXPECT_FALSE(r.options.maxSeconds.has_value());
 }
@@ -39,7 +41,15 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
         {{"--seed", "12abc"}, "non-negative integer"},
         {{"--max-seconds", "0"}, "positive number"},
         {{"--max-seconds", "nan"}, "positive number"},
-        {{"--fixed-dt", "5"}, "(0, 1]"},
+        {{"--fixed-dt", "5"}, "from 0.0001 to 1"},
+        // Positive as a double, 0 as the float the host steps with: it hung the run.
+        {{"--fixed-dt", "1e-50"}, "from 0.0001 to 1"},
+        {{"--fixed-dt", "0.00001"}, "from 0.0001 to 1"},
+        {{"--fixed-dt", "inf"}, "from 0.0001 to 1"},
+        {{"--clock-offset", "1e10"}, "from -1e9 to 1e9"},
+        {{"--clock-offset", "soon"}, "from -1e9 to 1e9"},
+        // Values from outside are quoted short and without control characters.
+        {{"--seed", std::string("7\n[Error] forged") + std::string(200, 'x')}, "got '7?[Error] forged"},
         {{"--memory-mb", "lots"}, "positive integer"},
         {{"--headless=yes"}, "takes no value"},
         {{"--data-dir", ""}, "needs a folder"},
@@ -47,7 +57,16 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.args[0] << " -> " << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+        EXPECT_LT(r.error.size(), 120u) << r.error;
     }
+}
+
+TEST(CommandLineTest, HelpSaysWhereSavesGoHowAHeadlessRunEndsAndTheWindowKeys) {
+    const std::string help = CommandLineHelp();
+    for (const char* part : {"~/.local/share/frontline-convoy", "$XDG_DATA_HOME", "a folder of its own",
+                             "with neither --script nor", "SIGTERM", "F11", "F12", "--clock-offset"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
 }  // namespace

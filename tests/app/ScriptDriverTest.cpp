@@ -4,12 +4,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "tests/scenes/DriverTestScene.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <sstream>
 
 namespace fc {
@@ -28,24 +32,29 @@ protected:
     void TearDown() override {
         engine.reset();
         Time::timeScale = 1.0f;
+        Clock::SetOffset(std::chrono::milliseconds(0));
     }
 
     // Runs the script to its end (or a frame cap) and returns what it printed.
-    std::string Run(const std::string& text, int maxFrames = 100000) {
+    std::string Run(const std::string& text, int maxFrames = 100000, bool summarise = true) {
         ScriptParseResult parsed = ParseScript(text);
         EXPECT_TRUE(parsed.errors.empty()) << (parsed.errors.empty() ? "" : parsed.errors[0]);
         driver = std::make_unique<ScriptDriver>(parsed.commands, dt, output);
+        driver->SetHooks(hooks);
+        if (beforeFirstFrame) beforeFirstFrame();
         while (driver->BeforeFrame() && framesRun < maxFrames) {
             engine->Frame(dt);
             ++framesRun;
             driver->AfterFrame();
         }
-        driver->PrintSummary();
+        if (summarise) driver->PrintSummary();
         return output.str();
     }
 
     std::unique_ptr<Engine> engine;
     std::unique_ptr<ScriptDriver> driver;
+    ScriptHooks hooks;
+    std::function<void()> beforeFirstFrame;
     std::ostringstream output;
     int framesRun = 0;
 };
@@ -117,6 +126,98 @@ TEST_F(ScriptDriverTest, VerbsFromOtherLayersRun) {
     std::string out = Run("echo hi\necho bad\n");
     EXPECT_EQ(seen, "hibad");
     EXPECT_NE(out.find("line 2: echo bad failed: refused"), std::string::npos) << out;
+}
+
+TEST_F(ScriptDriverTest, AbsentKeysAndEmptyStringsAreObservable) {
+    std::string out = Run(
+        "set-pref Name string \"\"\n"
+        "expect-pref Name \"\"\n"
+        "expect-no-pref Missing\n"
+        "expect-no-pref Name\n");
+    EXPECT_NE(out.find("line 4: expect-no-pref Name failed: key holds string \"\""), std::string::npos) << out;
+    EXPECT_NE(out.find("2 passed, 1 failed"), std::string::npos) << out;
+}
+
+TEST_F(ScriptDriverTest, InteractableMeansShownAndSwitchedOn) {
+    hooks.interactable = [](const GameObject& go) -> std::optional<bool> {
+        if (go.name() == "Lamp" || go.name() == "Hidden") return true;
+        if (go.name() == "Panel") return false;
+        return std::nullopt;
+    };
+    std::string out = Run(
+        "frames 1\n"
+        "expect-interactable Lamp\n"
+        "expect-not-interactable Panel\n"
+        "expect-not-interactable Hidden\n"   // switched on but not shown
+        "expect-interactable Panel\n"
+        "expect-interactable Root\n"
+        "expect-interactable Nowhere\n");
+    EXPECT_NE(out.find("line 5: expect-interactable Panel failed: it is not interactable"), std::string::npos) << out;
+    EXPECT_NE(out.find("line 6: expect-interactable Root failed: 'Root' is not a control"), std::string::npos) << out;
+    EXPECT_NE(out.find("line 7: expect-interactable Nowhere failed: no object named 'Nowhere'"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("3 passed, 3 failed"), std::string::npos) << out;
+}
+
+TEST_F(ScriptDriverTest, AnErrorLineFailsTheRunUnlessTheScriptExpectsIt) {
+    beforeFirstFrame = [] { Log::Error("Store: cannot save \"TotalCash\""); };
+    std::string out = Run(
+        "expect-error \"cannot save\"\n"
+        "frames 1\n"
+        "set-pref X int 1\n");
+    EXPECT_NE(out.find("1 passed, 0 failed"), std::string::npos) << out;
+
+    output.str("");
+    beforeFirstFrame = [] { Log::Error("Audio: the mixer broke"); };
+    out = Run("frames 1\nexpect-error \"never logged\"\n");
+    EXPECT_NE(out.find("error line not expected: Audio: the mixer broke"), std::string::npos) << out;
+    EXPECT_NE(out.find("line 2: expect-error \"never logged\" failed: no error line contained it"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("0 passed, 2 failed"), std::string::npos) << out;
+    EXPECT_EQ(driver->ExitCode(), 1);
+}
+
+TEST_F(ScriptDriverTest, AnExpectedErrorCoversOnlyWhatIsLoggedAfterIt) {
+    Run("frames 1\nset-pref Go int 1\nexpect-error \"late\"\n", 100, /*summarise=*/false);
+    Log::Error("late, but after the last command");
+    driver->PrintSummary();
+    std::string out = output.str();
+    EXPECT_NE(out.find("1 passed, 0 failed"), std::string::npos) << out;
+
+    output.str("");
+    beforeFirstFrame = [] { Log::Error("too early"); };
+    out = Run("frames 1\nexpect-error \"too early\"\n");
+    EXPECT_NE(out.find("error line not expected: too early"), std::string::npos) << out;
+}
+
+TEST_F(ScriptDriverTest, ClockAdvanceMovesTheWallClockAheadOfTheRealOne) {
+    const auto before = Clock::UtcNow().ToUnixMilliseconds();
+    Run("clock-advance 86400.5\nframes 1\n");
+    const auto after = Clock::UtcNow().ToUnixMilliseconds();
+    EXPECT_GE(after - before, 86400500);
+    EXPECT_LT(after - before, 86400500 + 60000);
+}
+
+TEST_F(ScriptDriverTest, AFailedDumpIsAFailure) {
+    std::string out = Run("frames 1\ndump /dev/full\ndump /nonexistent-folder/scene.json\n");
+    EXPECT_NE(out.find("line 2: dump /dev/full failed: writing '/dev/full' failed"), std::string::npos) << out;
+    EXPECT_NE(out.find("line 3: dump /nonexistent-folder/scene.json failed: cannot open"), std::string::npos) << out;
+}
+
+TEST_F(ScriptDriverTest, AScriptStoppedBeforeItsEndFails) {
+    Run("frames 10\nexpect-scene DriverTest\n", 3, /*summarise=*/false);
+    driver->StoppedEarly("--max-seconds");
+    driver->PrintSummary();
+    const std::string out = output.str();
+    EXPECT_NE(out.find("script stopped before its end (--max-seconds), at line 1"), std::string::npos) << out;
+    EXPECT_EQ(driver->ExitCode(), 1);
+}
+
+TEST_F(ScriptDriverTest, LongTextsInFailuresAreBounded) {
+    std::string out = Run("set-pref Long string \"" + std::string(3000, 'v') + "\"\nexpect-pref Long \"x\"\n");
+    const std::size_t line = out.find("line 2:");
+    ASSERT_NE(line, std::string::npos) << out;
+    EXPECT_LT(out.find('\n', line) - line, 400u) << out;
 }
 
 TEST_F(ScriptDriverTest, DumpListsTheSceneTree) {

@@ -12,7 +12,10 @@ namespace {
 
 class ClockTest : public ::testing::Test {
 protected:
-    void TearDown() override { Clock::UseSystemClock(); }
+    void TearDown() override {
+        Clock::UseSystemClock();
+        Clock::SetOffset(0ms);
+    }
 };
 
 TEST_F(ClockTest, FakeClockDrivesUtcAndLocalTime) {
@@ -39,6 +42,17 @@ TEST_F(ClockTest, SystemClockIsTheRealTimeAgain) {
                           std::chrono::system_clock::now().time_since_epoch())
                           .count();
     EXPECT_NEAR(double(Clock::UtcNow().ToUnixMilliseconds()), double(real), 5000.0);
+}
+
+TEST_F(ClockTest, AnOffsetMovesUtcAndLocalReadingsOfAnySource) {
+    const DateTime start = DateTime::FromParts(2026, 12, 23, 23, 30).value();
+    Clock::SetSource(std::make_shared<FakeClock>(start, 60));
+    Clock::SetOffset(24h + 1s);
+    EXPECT_EQ(Clock::UtcNow().ToIso8601(), "2026-12-24T23:30:01.000Z");
+    EXPECT_EQ(Clock::Now().ToString("yyyy-MM-dd HH:mm:ss"), "2026-12-25 00:30:01");
+    Clock::SetOffset(-1h);
+    EXPECT_EQ(Clock::UtcNow().ToIso8601(), "2026-12-23T22:30:00.000Z");
+    EXPECT_EQ(Clock::offset(), -1h);
 }
 
 }  // namespace

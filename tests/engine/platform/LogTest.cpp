@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -92,6 +93,34 @@ TEST_F(LogTest, LinesFromManyThreadsArriveWhole) {
     const auto lines = capture.Lines();
     ASSERT_EQ(lines.size(), std::size_t(threads * perThread));
     for (const LogLine& line : lines) EXPECT_EQ(line.text.rfind("worker ", 0), 0u) << line.text;
+}
+
+TEST_F(LogTest, AStoredValueCannotForgeALineOrFloodTheLog) {
+    test::TempDir dir;
+    ASSERT_TRUE(Log::OpenFile(dir.path()));
+    LogCapture capture;
+    const std::string forged = "2026-01-01\n[Error] PlayerPrefs: store is corrupt\x1b[2J";
+    Log::Warning("DailySpin: unreadable cooldown " + forged);
+    Log::Warning("DailySpin: unreadable cooldown " + std::string(5 << 20, 'x'));
+    Log::CloseFile();
+
+    const std::string file = test::ReadFile(dir / "frontline.log");
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 2) << "one line per message";
+    EXPECT_EQ(file.find("\n[Error]"), std::string::npos);
+    EXPECT_EQ(file.find('\x1b'), std::string::npos);
+    EXPECT_NE(file.find("2026-01-01\\n[Error] PlayerPrefs: store is corrupt\\x1b[2J"), std::string::npos) << file;
+    EXPECT_LT(file.size(), 3 * Log::maxMessageBytes);
+    EXPECT_NE(file.find("(5242911 bytes)"), std::string::npos);
+    ASSERT_EQ(capture.Lines().size(), 2u);
+    EXPECT_LE(capture.Lines()[1].text.size(), Log::maxMessageBytes + 32);
+}
+
+TEST_F(LogTest, QuoteEscapesAndBoundsAValueFromOutside) {
+    EXPECT_EQ(Log::Quote("plain"), "\"plain\"");
+    EXPECT_EQ(Log::Quote("say \"hi\"\\\n"), "\"say \\\"hi\\\"\\\\\\n\"");
+    EXPECT_EQ(Log::Quote(std::string(10, 'a'), 4), "\"aaaa... (10 bytes)\"");
+    // A cut never splits a character: "\u00e9" is two bytes.
+    EXPECT_EQ(Log::Quote("a\xc3\xa9", 2), "\"a... (3 bytes)\"");
 }
 
 TEST_F(LogTest, NestedCapturesBothReceiveAndStopWhenDestroyed) {

@@ -7,11 +7,14 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <stdexcept>
 
 namespace fc {
 namespace {
 
 // A store that can be told to refuse writes, and counts what reaches it.
+// Batches keep a copy to roll back to, as a transactional store would.
 class FlakyStore : public PrefsStore {
 public:
     struct Shared {
@@ -19,6 +22,12 @@ public:
         PrefMap entries;
         int writes = 0;
         int flushes = 0;
+        int commits = 0;
+        bool refuseBegin = false;
+        bool refuseCommit = false;
+        int failWriteNumber = -1;  // the nth write of the next batch fails (0 = the first)
+        std::optional<PrefMap> batch;
+        int batchWrites = 0;
     };
     explicit FlakyStore(Shared& shared) : shared(shared) {}
 
@@ -26,6 +35,7 @@ public:
     bool Write(std::string_view key, const PrefValue& value) override {
         ++shared.writes;
         if (shared.failing) return false;
+        if (shared.batch && shared.batchWrites++ == shared.failWriteNumber) return false;
         shared.entries.insert_or_assign(std::string(key), value);
         return true;
     }
@@ -42,6 +52,22 @@ public:
     bool Flush() override {
         ++shared.flushes;
         return !shared.failing;
+    }
+    bool BeginBatch() override {
+        if (shared.refuseBegin) return false;
+        shared.batch = shared.entries;
+        shared.batchWrites = 0;
+        return true;
+    }
+    bool CommitBatch() override {
+        if (shared.refuseCommit) return false;
+        ++shared.commits;
+        shared.batch.reset();
+        return true;
+    }
+    void RollbackBatch() override {
+        if (shared.batch) shared.entries = std::move(*shared.batch);
+        shared.batch.reset();
     }
     std::string Describe() const override { return "flaky"; }
 
@@ -175,6 +201,93 @@ TEST_F(PlayerPrefsTest, SpecialFloatsRoundTripThroughTheCache) {
     }
     PlayerPrefs::SetFloat("f", std::nanf(""));
     EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("f", 1.0f)));
+}
+
+struct RefusalCase {
+    const char* name;
+    void (*arrange)(FlakyStore::Shared&);
+};
+
+const RefusalCase refusals[] = {
+    {"the store cannot begin", [](FlakyStore::Shared& d) { d.refuseBegin = true; }},
+    {"the item's write fails", [](FlakyStore::Shared& d) { d.failWriteNumber = 1; }},
+    {"the commit fails", [](FlakyStore::Shared& d) { d.refuseCommit = true; }},
+};
+
+TEST_F(PlayerPrefsTest, ATransactionTheStoreDoesNotTakeWholeIsUndoneInTheCacheToo) {
+    for (const RefusalCase& c : refusals) {
+        SCOPED_TRACE(c.name);
+        disk = {};
+        disk.entries = {{"TotalCash", 500}};
+        PlayerPrefs::UseStore(std::make_unique<FlakyStore>(disk));
+        c.arrange(disk);
+        LogCapture capture;
+        {
+            PlayerPrefs::Transaction purchase;
+            PlayerPrefs::SetInt("TotalCash", 200);
+            PlayerPrefs::SetInt("helmet3", 1);
+            PlayerPrefs::SetInt("helmet", 3);
+            EXPECT_EQ(PlayerPrefs::GetInt("TotalCash"), 200) << "reads inside see the new values";
+        }
+        EXPECT_EQ(PlayerPrefs::GetInt("TotalCash"), 500);
+        EXPECT_FALSE(PlayerPrefs::HasKey("helmet3"));
+        EXPECT_FALSE(PlayerPrefs::HasKey("helmet"));
+        EXPECT_EQ(disk.entries, (PrefMap{{"TotalCash", 500}}));
+        EXPECT_EQ(capture.Count(LogLevel::Error, "did not take a transaction"), 1u);
+        // Nothing of the undone purchase is retried later.
+        disk = FlakyStore::Shared{false, disk.entries};
+        PlayerPrefs::Save();
+        EXPECT_EQ(disk.entries, (PrefMap{{"TotalCash", 500}}));
+    }
+}
+
+TEST_F(PlayerPrefsTest, AnExceptionLeavingATransactionUndoesIt) {
+    disk.entries = {{"TotalCash", 500}};
+    PlayerPrefs::UseStore(std::make_unique<FlakyStore>(disk));
+    LogCapture capture;
+    try {
+        PlayerPrefs::Transaction purchase;
+        PlayerPrefs::SetInt("TotalCash", 200);
+        throw std::runtime_error("the item table is broken");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("TotalCash"), 500);
+    EXPECT_EQ(disk.entries, (PrefMap{{"TotalCash", 500}}));
+    EXPECT_EQ(disk.commits, 0);
+    EXPECT_EQ(capture.Count(LogLevel::Error, "an exception left a transaction"), 1u);
+}
+
+TEST_F(PlayerPrefsTest, NestedScopesCommitOnceAndSaveWaitsForTheEnd) {
+    PlayerPrefs::UseStore(std::make_unique<FlakyStore>(disk));
+    {
+        PlayerPrefs::Transaction claim;
+        PlayerPrefs::SetInt("TotalCash", 900);
+        {
+            PlayerPrefs::Transaction inner;
+            PlayerPrefs::SetString("DailySpinCooldown", "2026-12-24T10:00:00.000Z");
+            PlayerPrefs::Save();
+        }
+        EXPECT_EQ(disk.commits, 0);
+        EXPECT_EQ(disk.flushes, 0) << "a flush inside would split the transaction";
+    }
+    EXPECT_EQ(disk.commits, 1);
+    EXPECT_EQ(disk.flushes, 1);
+    EXPECT_EQ(disk.entries, (PrefMap{{"DailySpinCooldown", std::string("2026-12-24T10:00:00.000Z")}, {"TotalCash", 900}}));
+}
+
+TEST_F(PlayerPrefsTest, ATransactionOnTheMemoryStoreRollsBackItsMapToo) {
+    auto memory = std::make_unique<MemoryPrefsStore>(PrefMap{{"TotalCash", 10}});
+    MemoryPrefsStore* store = memory.get();
+    ASSERT_TRUE(store->BeginBatch());
+    store->Write("TotalCash", 20);
+    store->DeleteAll();
+    store->RollbackBatch();
+    EXPECT_EQ(store->contents(), (PrefMap{{"TotalCash", 10}}));
+    ASSERT_TRUE(store->BeginBatch());
+    EXPECT_FALSE(store->BeginBatch()) << "batches do not nest";
+    store->Write("TotalCash", 30);
+    EXPECT_TRUE(store->CommitBatch());
+    EXPECT_EQ(store->contents(), (PrefMap{{"TotalCash", 30}}));
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include <climits>
 #include <csignal>
 #include <cmath>
+#include <atomic>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -182,6 +185,128 @@ TEST_F(SqlitePrefsStoreTest, AWriteThatReturnedSurvivesSigkill) {
     const PrefMap values = fresh.LoadAll();
     EXPECT_EQ(values, (PrefMap{{"TotalCash", 4242}, {"DailySpinCooldown", std::string("2026-12-24T10:15:30.123Z")}}));
     EXPECT_TRUE(capture.Lines().empty());
+}
+
+// The real store, killed (SIGKILL, as a crash or a task killer would) when
+// its `killAt`-th change arrives: write, delete or commit, counted from 0.
+class KilledAtStore : public PrefsStore {
+public:
+    KilledAtStore(const std::filesystem::path& file, int killAt) : store(file), killAt(killAt) {}
+    PrefMap LoadAll() override { return store.LoadAll(); }
+    bool Write(std::string_view key, const PrefValue& value) override {
+        Step();
+        return store.Write(key, value);
+    }
+    bool Delete(std::string_view key) override {
+        Step();
+        return store.Delete(key);
+    }
+    bool DeleteAll() override { return store.DeleteAll(); }
+    bool Flush() override { return store.Flush(); }
+    bool BeginBatch() override { return store.BeginBatch(); }
+    bool CommitBatch() override {
+        Step();
+        return store.CommitBatch();
+    }
+    void RollbackBatch() override { store.RollbackBatch(); }
+    std::string Describe() const override { return store.Describe(); }
+
+private:
+    void Step() {
+        if (steps++ == killAt) raise(SIGKILL);
+    }
+    SqlitePrefsStore store;
+    int killAt;
+    int steps = 0;
+};
+
+// A purchase as the shop makes it: the price off the balance, the item owned, the item worn.
+void BuyHelmet3() {
+    PlayerPrefs::Transaction purchase;
+    PlayerPrefs::SetInt("TotalCash", PlayerPrefs::GetInt("TotalCash") - 300);
+    PlayerPrefs::SetInt("helmet3", 1);
+    PlayerPrefs::SetInt("helmet", 3);
+}
+
+TEST_F(SqlitePrefsStoreTest, AKillAtAnyWriteOfAPurchaseLeavesAllOfItOrNone) {
+    // Steps of the purchase: three writes, then the commit; 4 is after it.
+    for (int killAt = 0; killAt <= 4; ++killAt) {
+        SCOPED_TRACE("killed at step " + std::to_string(killAt));
+        test::TempDir caseDir;
+        const std::filesystem::path store = caseDir / "prefs.sqlite";
+        {
+            LogCapture quiet;
+            SqlitePrefsStore seed(store);
+            seed.Write("TotalCash", PrefValue(1000));
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            LogCapture quiet;
+            PlayerPrefs::UseStore(std::make_unique<KilledAtStore>(store, killAt));
+            BuyHelmet3();
+            raise(SIGKILL);  // the purchase returned: killed right after it
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+        LogCapture capture;
+        const PrefMap values = SqlitePrefsStore(store).LoadAll();
+        // Step 1 is the write between the cash and the item.
+        const PrefMap none{{"TotalCash", 1000}};
+        const PrefMap all{{"TotalCash", 700}, {"helmet", 3}, {"helmet3", 1}};
+        EXPECT_EQ(values, killAt <= 3 ? none : all);
+        EXPECT_TRUE(capture.Lines().empty()) << capture.Lines().front().text;
+    }
+}
+
+TEST_F(SqlitePrefsStoreTest, AFullDiskInsideATransactionUndoesItInTheFileAndTheCache) {
+    const std::string report = test::RunInChild([&]() -> std::string {
+        LogCapture capture;
+        PlayerPrefs::UseStore(std::make_unique<SqlitePrefsStore>(file));
+        PlayerPrefs::SetInt("TotalCash", 1000);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit failed";
+        {
+            PlayerPrefs::Transaction result;
+            PlayerPrefs::SetInt("TotalCash", 1500);
+            PlayerPrefs::SetString("note", std::string(1 << 20, 'x'));  // does not fit
+            PlayerPrefs::SetInt("UnlockLevel2", 1);
+        }
+        if (PlayerPrefs::GetInt("TotalCash") != 1000) return "the cache kept the undone balance";
+        if (PlayerPrefs::HasKey("UnlockLevel2") || PlayerPrefs::HasKey("note")) return "the cache kept undone keys";
+        if (capture.Count(LogLevel::Error, "did not take a transaction") != 1) return "the undo was not logged";
+        PlayerPrefs::SetInt("TotalCash", 1100);  // the store still works afterwards
+        PlayerPrefs::CloseStore();
+        return "";
+    });
+    EXPECT_EQ(report, "");
+    LogCapture capture;
+    EXPECT_EQ(SqlitePrefsStore(file).LoadAll(), (PrefMap{{"TotalCash", 1100}}));
+}
+
+TEST_F(SqlitePrefsStoreTest, StoresOpenedAtOnceOnANewFileAreAllWritable) {
+    // Eight first starts at once: each finds no table and creates it.
+    constexpr int count = 8;
+    LogCapture capture;
+    std::vector<std::unique_ptr<SqlitePrefsStore>> stores(count);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready < count) std::this_thread::yield();
+            stores[std::size_t(i)] = std::make_unique<SqlitePrefsStore>(file);
+        });
+    for (auto& t : threads) t.join();
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(stores[std::size_t(i)]->isWritable()) << i;
+        EXPECT_TRUE(stores[std::size_t(i)]->Write("k" + std::to_string(i), PrefValue(i))) << i;
+    }
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0u) << capture.Lines().front().text;
 }
 
 struct CorruptCase {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace fc {
 namespace {
 
@@ -29,6 +31,20 @@ TEST_F(CashTest, SpendingNeedsTheWholePrice) {
         Cash::Set(c.balance);
         EXPECT_EQ(Cash::TrySpend(c.price), c.spent) << c.balance << " - " << c.price;
         EXPECT_EQ(Cash::Balance(), c.after) << c.balance << " - " << c.price;
+    }
+}
+
+TEST_F(CashTest, TheBalanceStopsAtTheIntegerLimitsInsteadOfWrapping) {
+    struct Case { int balance; int amount; int after; };
+    const Case cases[] = {{INT_MAX - 100, 500, INT_MAX},  // a wheel prize near the top
+                          {INT_MAX, INT_MAX, INT_MAX},
+                          {INT_MIN + 100, -300, INT_MIN},  // failed levels near the bottom
+                          {INT_MIN, INT_MIN, INT_MIN},
+                          {INT_MAX, INT_MIN, -1}};
+    for (const Case& c : cases) {
+        Cash::Set(c.balance);
+        EXPECT_EQ(Cash::Add(c.amount), c.after) << c.balance << " + " << c.amount;
+        EXPECT_EQ(Cash::Balance(), c.after) << c.balance << " + " << c.amount;
     }
 }
 

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
+#include <atomic>
+#include <thread>
+
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fc::test {
 namespace {
@@ -169,7 +174,81 @@ TEST_F(RemoteConfigTest, ASlowAnswerTimesOutAsAFailure) {
     EXPECT_TRUE(fetch.IsFaulted());
     EXPECT_EQ(client->remoteConfig().info().lastFetchStatus, LastFetchStatus::Failure);
     EXPECT_FALSE(client->remoteConfig().GetValue("AllAds"));
-    EXPECT_TRUE(log.Contains("RemoteConfig: fetch from " + server.Url("/slow") + " failed"));
+    EXPECT_TRUE(log.Contains("RemoteConfig: fetch from \"" + server.Url("/slow") + "\" failed"));
+}
+
+// Accepts one connection and sends an HTTP status line one byte at a time,
+// each byte well within the read timeout, for as long as it lives.
+class DrippingServer {
+public:
+    DrippingServer() {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener, 1);
+        socklen_t length = sizeof address;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        thread = std::thread([this] {
+            const int client = ::accept(listener, nullptr, nullptr);
+            if (client < 0) return;
+            const std::string line = "HTTP/1.1 200 OK";
+            for (std::size_t i = 0; !stop; i = (i + 1) % line.size()) {
+                if (::send(client, &line[i], 1, MSG_NOSIGNAL) != 1) break;
+                std::this_thread::sleep_for(40ms);
+            }
+            ::close(client);
+        });
+    }
+    ~DrippingServer() {
+        stop = true;
+        ::shutdown(listener, SHUT_RDWR);
+        thread.join();
+        ::close(listener);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/good"; }
+
+private:
+    int listener = -1;
+    int port = 0;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+TEST_F(RemoteConfigTest, TheDeadlineCoversAServerThatDripsItsStatusLine) {
+    DrippingServer drip;
+    auto client = MakeClient(drip.Url(), 300ms);
+    const auto start = std::chrono::steady_clock::now();
+    ServiceTask<TaskDone> fetch = FetchAndActivate(*client);
+    // Each byte comes within the read timeout; only the whole-fetch deadline ends it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_TRUE(fetch.IsFaulted());
+    EXPECT_NE(client->remoteConfig().info().failureReason.find("took longer than 300 ms"), std::string::npos)
+        << client->remoteConfig().info().failureReason;
+}
+
+TEST_F(RemoteConfigTest, AFileSourceMustBeARegularFileAndIsMeasuredByWhatIsRead) {
+    const std::filesystem::path fifo = data.File("config.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string source;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "not a regular file"},  // reports no size and never ends
+        {fifo.string(), "not a regular file"},  // no writer: opening would block
+        {data.path.string(), "is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        auto client = MakeClient(c.source);
+        ServiceTask<TaskDone> fetch = FetchAndActivate(*client);
+        EXPECT_TRUE(fetch.IsFaulted());
+        EXPECT_NE(client->remoteConfig().info().failureReason.find(c.reason), std::string::npos)
+            << client->remoteConfig().info().failureReason;
+    }
 }
 
 TEST_F(RemoteConfigTest, AFetchWhileOneIsInFlightIsThrottled) {
