@@ -4,6 +4,7 @@
 #include "app/ServiceScriptVerbs.h"
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
+#include "content/battle/BattleScriptCommands.h"
 #include "content/SceneRegistry.h"
 #include "content/splash/SplashScene.h"
 #include "engine/audio/AudioSystem.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -225,6 +227,10 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
     }
     // Verbs of the layers above the engine, known before the script is checked.
     AddServiceScriptVerbs();
+    ScriptDriver::AddVerb("aim", 1, 2, [](const ScriptCommand& command) {
+        const float seconds = command.args.size() > 1 ? std::strtof(command.args[1].text.c_str(), nullptr) : 0.0f;
+        return AimSoldierAt(command.args[0].text, seconds);
+    });
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {
         const std::string name = BoundedText(options.scriptPath, 200);

@@ -244,8 +244,14 @@ void ScriptDriver::Run(const ScriptCommand& cmd) {
         if (std::string err = hooks.screenshot(arg(0)); !err.empty()) Fail(cmd, err);
     } else if (auto it = Extra().find(v); it != Extra().end()) {
         std::string err = it->second.handler(cmd);
-        if (it->second.kind == ScriptVerbKind::Expect) Expect(cmd, err.empty(), err);
-        else if (!err.empty()) Fail(cmd, err);
+        if (it->second.kind == ScriptVerbKind::Expect) return Expect(cmd, err.empty(), err);
+        if (!err.empty()) return Fail(cmd, err);
+        // A verb that starts an input gesture (aim) holds the script until
+        // the gesture ends, as touch-drag does.
+        if (InputSystem::IsScriptedGestureActive()) {
+            hold = Hold::Gesture;
+            framesLeft = 1;
+        }
     } else {
         Fail(cmd, "no handler for " + ShownText(v));
     }

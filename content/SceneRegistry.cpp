@@ -1,5 +1,6 @@
 #include "content/SceneRegistry.h"
 
+#include "content/battle/BattleScene.h"
 #include "content/battle/models/ModelGalleryScene.h"
 #include "content/demo/DemoScene.h"
 #include "content/menu/GameSceneStandIns.h"
@@ -13,9 +14,9 @@ void RegisterGameScenes() {
     // Build order matters: index 0 is where the game starts.
     SceneManager::RegisterScene("Splash", BuildSplashScene);
     SceneManager::RegisterScene("MainMenu", BuildMainMenuScene);
-    // Until the two modes are built, their scenes show their name and the way back.
+    // Until the campaign is built, its scene shows its name and the way back.
     SceneManager::RegisterScene("Campaign", BuildCampaignStandInScene);
-    SceneManager::RegisterScene("Battle", BuildBattleStandInScene);
+    SceneManager::RegisterScene("Battle", BuildBattleScene);
     // The engine's showcase: every kind of drawable and widget in one view.
     SceneManager::RegisterScene("Demo", BuildDemoScene);
     // Every battle model and the soldier's states, to look at (--scene ModelGallery).

@@ -11,7 +11,6 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "game/shell/LevelSelection.h"
-#include "game/shell/LevelSelectionWorldWar.h"
 
 #include <string>
 
@@ -44,10 +43,6 @@ void BuildStandIn(Scene& scene, const std::string& title, const std::string& lev
 
 void BuildCampaignStandInScene(Scene& scene) {
     BuildStandIn(scene, "Campaign", "Level " + std::to_string(LevelSelection::LevelNo));
-}
-
-void BuildBattleStandInScene(Scene& scene) {
-    BuildStandIn(scene, "Battle", "Level " + std::to_string(LevelSelectionWorldWar::LevelNo));
 }
 
 }  // namespace fc

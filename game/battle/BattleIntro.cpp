@@ -13,6 +13,7 @@ BattleIntro::BattleIntro() { RegisterMethod("Skip", &BattleIntro::Skip); }
 void BattleIntro::OnEnable() {
     elapsed = 0.0f;
     finished = false;
+    if (introCamera) introCamera->gameObject()->SetActive(true);
     PlaceCamera();
 }
 
@@ -42,6 +43,8 @@ void BattleIntro::PlaceCamera() {
 void BattleIntro::Skip() {
     if (finished) return;
     finished = true;
+    // Its camera and ears go first, so the soldier's take over alone.
+    if (introCamera) introCamera->gameObject()->SetActive(false);
     Manager* m = manager ? manager.get() : Manager::Instance;
     if (m) m->StartLevel(m->levelNo);
 }

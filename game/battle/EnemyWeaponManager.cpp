@@ -15,12 +15,16 @@ EnemyWeaponManager::EnemyWeaponManager() {
 
 void EnemyWeaponManager::Start() {
     BaseWeaponManager::Start();
-    for (int i = 0; i < gameObject()->componentCount(); ++i) {
-        Component* c = gameObject()->GetComponentAt(i);
-        if (auto* holder = dynamic_cast<IEnemyGunHolder*>(c)) {
-            enemyController = holder;
-            holderComponent = c;
-            break;
+    // On its own object, or up the enemy it is mounted on (a gun on a turret).
+    for (Transform* t = transform(); t && !enemyController; t = t->parent()) {
+        GameObject* go = t->gameObject();
+        for (int i = 0; i < go->componentCount(); ++i) {
+            Component* c = go->GetComponentAt(i);
+            if (auto* holder = dynamic_cast<IEnemyGunHolder*>(c)) {
+                enemyController = holder;
+                holderComponent = c;
+                break;
+            }
         }
     }
     if (!target) {

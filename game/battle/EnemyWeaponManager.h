@@ -35,7 +35,7 @@ public:
     bool allowedToFire = true;
 
     // ---- run time ----
-    IEnemyGunHolder* enemyController = nullptr;  // found on the same object
+    IEnemyGunHolder* enemyController = nullptr;  // found on its object or the nearest parent with one
     bool isInBurst = false;
     bool canSeeTarget = false;
     int shotsFiredInBurst = 0;

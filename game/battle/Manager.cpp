@@ -142,8 +142,17 @@ void Manager::StartLevel(int levelIndex) {
         ObjectLists::SetAllActive(level->enemiesWaveWise, false);
         SetActive(level->enemiesWaveWise.front(), true);
     }
+    ShowRemaining(*level);
     StartVehicles(*level);
     ObjectLists::SetAllActive(panels, false);
+}
+
+// A new wave shows its whole target, rather than the last wave's 0 until
+// the first kill.
+void Manager::ShowRemaining(const LevelData& level) {
+    const std::size_t wave = static_cast<std::size_t>(currentWaveIndex);
+    if (!enemiesRemainingText || wave >= level.maxKillsWaveWise.size()) return;
+    enemiesRemainingText->SetText(std::to_string(level.maxKillsWaveWise[wave] - currentKillsCount));
 }
 
 void Manager::StopVehicles() {
@@ -214,6 +223,7 @@ Routine Manager::TransitionToNextWave(const LevelData& level) {
     co_await GetWaitDelay::GetWait(2.0f);
     ShowWaveCounter();
     SetActive(level.enemiesWaveWise[static_cast<std::size_t>(currentWaveIndex)], true);
+    ShowRemaining(level);
     co_await GetWaitDelay::GetWait(0.5f);
     StopVehicles();
     SetActive(healthIncAfterWaveText, true);

@@ -129,6 +129,7 @@ protected:
 private:
     void PlacePlayer(const LevelData& level);
     void ShowWaveCounter();
+    void ShowRemaining(const LevelData& level);
     void StartVehicles(const LevelData& level);
     void StopVehicles();
     void GiveWaveBonus();

@@ -108,6 +108,7 @@ TEST_F(ManagerTest, TwoWavesRunTheirCountersNoticesBonusAndVictory) {
     Run(dt);
     Manager& m = *manager;
     EXPECT_EQ(Text(m.waveUIText), "1/2");
+    EXPECT_EQ(Text(m.enemiesRemainingText), "3");
     EXPECT_TRUE(groups[1][0]->activeSelf());
     EXPECT_FALSE(groups[1][1]->activeSelf());
     EXPECT_EQ(soldier.fps->transform()->position(), Vector3(10.0f, 0.0f, 0.0f)) << "at level 1's start";
@@ -131,8 +132,10 @@ TEST_F(ManagerTest, TwoWavesRunTheirCountersNoticesBonusAndVictory) {
     EXPECT_EQ(Text(m.waveText), "Wave 02");
     EXPECT_EQ(Text(m.waveUIText), "1/2");
     EXPECT_EQ(m.currentKillsCount, 0);
+    EXPECT_EQ(Text(m.enemiesRemainingText), "-1");
     Run(2.0f);
     EXPECT_EQ(Text(m.waveUIText), "2/2");
+    EXPECT_EQ(Text(m.enemiesRemainingText), "2") << "the new wave's whole target";
     EXPECT_TRUE(groups[1][1]->activeSelf());
     EXPECT_FALSE(Active(m.healthIncAfterWaveText));
     Run(0.5f);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace fc {
+
+// The script command "aim NAME [SECONDS]": turns the battle soldier's view
+// onto the object NAME (the centre of its collider, else of its model, else
+// its position) by a finger drag over the look area, the same input a player
+// gives, taking SECONDS (default 0.25). Returns an empty string when the
+// drag has been started, else why it cannot be.
+std::string AimSoldierAt(const std::string& nameOrPath, float seconds);
+
+}  // namespace fc

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+
+#include <memory>
+#include <vector>
+
+namespace fc {
+
+class ObjectPool;
+
+// Keeps a scene's shared pools alive as long as the scene, so instances
+// made in advance are used even before (or after) any gun holds the pool.
+class ScenePools : public Behaviour {
+public:
+    std::vector<std::shared_ptr<ObjectPool>> pools;
+};
+
+}  // namespace fc
