@@ -196,8 +196,9 @@ void BuildSoldierRig(BattleBuild& b) {
     fps.glassHitSound = AudioLibrary::Get("impact_glass");
     fps.waterHitSound = AudioLibrary::Get("impact_water");
 
-    b.missiles = b.Object("MissileLauncher", b.fpsFolder)->AddComponent<MissileManager>();
+    b.missiles = b.Object("MissileLauncher", lens)->AddComponent<MissileManager>();
     fps.missileManager = b.missiles;
+    BuildMissileLauncher(b, lens);
     // Hits shake the view.
     Ref<CameraShake> shaker = shake;
     b.health->onDamage.AddListener([shaker] {

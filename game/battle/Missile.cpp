@@ -15,6 +15,7 @@
 #include "game/battle/MissileManager.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace fc {
 
@@ -134,7 +135,10 @@ void Missile::Explode() {
         AudioSource::PlayClipAtPoint(explosionSound, here);
     }
     if (trailEffect) trailEffect->Stop();
-    if (auto* mesh = GetComponent<MeshRenderer>()) mesh->SetEnabled(false);
+    // The whole model goes (a template may build it from several parts).
+    std::vector<MeshRenderer*> meshes;
+    gameObject()->GetComponentsInChildren(meshes, true);
+    for (MeshRenderer* mesh : meshes) mesh->SetEnabled(false);
     if (auto* collider = GetComponent<Collider>()) collider->SetEnabled(false);
     if (rb) {
         rb->SetVelocity(Vector3::zero);

@@ -41,7 +41,6 @@ int MissileManager::StoredMissiles() {
 }
 
 void MissileManager::Awake() {
-    if (missileUI) missileUI->SetActive(true);
     currentMissiles = StoredMissiles();
     UpdateText();
     if (!audioSource) audioSource = GetComponent<AudioSource>();
@@ -53,9 +52,17 @@ void MissileManager::Awake() {
 // A launcher switched back on starts its lock afresh: the time since its
 // last scan says nothing about a target held all along.
 void MissileManager::OnEnable() {
+    if (missileUI) missileUI->SetActive(true);
     lockedTarget = nullptr;
     currentLockProgress = 0.0f;
     lastTargetScanTime = Time::time;
+}
+
+// The panel goes with the launcher: not there on the first two levels, and
+// away once the soldier has fallen or won.
+void MissileManager::OnDisable() {
+    if (missileUI) missileUI->SetActive(false);
+    if (lockIndicator) lockIndicator->SetActive(false);
 }
 
 // ---- every frame ----

@@ -70,6 +70,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
     // ---- HUD bindings ----
