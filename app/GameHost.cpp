@@ -5,6 +5,7 @@
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
 #include "content/battle/BattleScriptCommands.h"
+#include "content/battle/BattleSightTracker.h"
 #include "content/SceneRegistry.h"
 #include "content/splash/SplashScene.h"
 #include "engine/audio/AudioSystem.h"
@@ -231,6 +232,7 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
         const float seconds = command.args.size() > 1 ? std::strtof(command.args[1].text.c_str(), nullptr) : 0.0f;
         return AimSoldierAt(command.args[0].text, seconds);
     });
+    ScriptDriver::AddVerb("track", 1, 1, [](const ScriptCommand& command) { return TrackSoldierSight(command.args[0].text); });
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {
         const std::string name = BoundedText(options.scriptPath, 200);

@@ -74,6 +74,12 @@ void Enemy(GameObject* root) {
     root->SetLayer(BattleLayers::Enemy);
 }
 
+// Every hit box of a model reads as the enemy: the crosshair fires at what
+// it tags, and bullets, blasts and the lock scan find it on the enemy layer.
+void EnemyHitBoxes(GameObject* root) {
+    for (Collider* c : root->GetComponentsInChildren<Collider>(true)) Enemy(c->gameObject());
+}
+
 // ---- checks ----
 
 // Near, holding and firing distances must nest, or a unit would back off
@@ -87,6 +93,7 @@ std::string CheckBands(const Json& e, float near, float stop, float range) {
 
 std::string CheckGround(const Json& e, float near, float stop, float range) {
     return F::First(F::CheckNumber(e, "health", 1, 10000), F::CheckNumber(e, "damage", 0, 100),
+                    F::CheckNumber(e, "spread", 0, 30),
                     F::CheckNumber(e, "range", 5, 150), F::CheckNumber(e, "stop", 2, 150),
                     F::CheckNumber(e, "near", 0, 150), F::CheckNumber(e, "run", 0.5, 20), CheckBands(e, near, stop, range));
 }
@@ -144,6 +151,7 @@ GameObject* MakeSoldierUnit(BattleBuild& b, const Json& f, GameObject* parent, c
     enemy->audioSource = Voice(root, 80.0f);
     enemy->minSoundDelay = 2.0f;
     enemy->maxSoundDelay = 5.0f;
+    enemy->aimSpread = F::Number(f, "spread", 2.0f);
     enemy->moveSounds = {AudioLibrary::Get("footstep_dirt")};
     enemy->deathSounds = {AudioLibrary::Get("impact_body")};
     enemy->allColliders = {body};
@@ -158,6 +166,7 @@ GameObject* MakeTankUnit(BattleBuild& b, const BattlePlacement& p, GameObject* p
     Enemy(root);
     TankDef def;
     GameObject* model = MakeTank(b.scene, def, root);
+    EnemyHitBoxes(root);
     auto* rb = root->AddComponent<Rigidbody>();
     rb->SetIsKinematic(true);  // driven while it lives, a wreck under physics once dead
     rb->SetMass(30000.0f);
@@ -196,6 +205,7 @@ GameObject* MakeTankUnit(BattleBuild& b, const BattlePlacement& p, GameObject* p
     enemy->minDistance = F::Number(f, "near", 14.0f);
     enemy->gunPos = Part(model, BattleModelNames::Turret);
     enemy->rotationSpeed = 1.2f;
+    enemy->aimSpread = F::Number(f, "spread", 1.5f);
     enemy->useMaterialBlackOnDeath = true;
     for (MeshRenderer* r : model->GetComponentsInChildren<MeshRenderer>(true)) enemy->renderers.emplace_back(r);
     for (Collider* c : root->GetComponentsInChildren<Collider>(true)) enemy->allColliders.emplace_back(c);
@@ -212,6 +222,7 @@ GameObject* MakeHelicopterUnit(BattleBuild& b, const BattlePlacement& p, GameObj
     GameObject* root = b.Object("Helicopter", parent);
     Enemy(root);
     GameObject* model = MakeHelicopter(b.scene, {}, root);
+    EnemyHitBoxes(root);
     auto* rb = root->AddComponent<Rigidbody>();
     rb->SetUseGravity(false);
     rb->SetMass(3000.0f);
@@ -315,6 +326,7 @@ GameObject* MakeVehicleUnit(BattleBuild& b, const BattlePlacement& p, GameObject
     GameObject* model = std::string(look.name) == "Jeep" ? MakeJeep(b.scene, {}, folder) : MakeTruck(b.scene, {}, folder);
     model->SetName(look.name);
     Enemy(model);
+    EnemyHitBoxes(model);
     model->transform()->SetLocalPosition(points.front());
     model->transform()->SetLocalRotation(waypoints.front()->localRotation());
     model->AddComponent<Rigidbody>()->SetIsKinematic(true);

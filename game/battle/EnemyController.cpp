@@ -257,7 +257,14 @@ void EnemyController::PlayRandomFrom(const std::vector<AudioClipPtr>& clips) {
 
 void EnemyController::PlayMovingSounds() { PlayRandomFrom(moveSounds); }
 
-void EnemyController::PlayShootingSounds() { PlayRandomFrom(shootSounds); }
+void EnemyController::PlayShootingSounds() {
+    PlayRandomFrom(shootSounds);
+    if (aimSpread > 0.0f && weaponManager && weaponManager->muzzlePosition) {
+        const float pitch = Random::Range(-aimSpread * 0.5f, aimSpread * 0.5f);
+        const float yaw = Random::Range(-aimSpread, aimSpread);
+        weaponManager->muzzlePosition->SetLocalRotation(Quaternion::Euler(pitch, yaw, 0.0f));
+    }
+}
 
 Routine EnemyController::WaitForSoundComplete(AudioClipPtr clip) {
     if (audioSource && audioSource->isPlaying()) {

@@ -54,6 +54,9 @@ public:
     float minSoundDelay = 3.0f, maxSoundDelay = 6.0f;
     AudioClipPtr movingSound;  // looping (an engine)
     std::vector<AudioClipPtr> shootSounds, moveSounds, deathSounds;
+    // Degrees each burst may go off its mark, each way (0 aims true): every
+    // burst turns the gun's muzzle afresh, as a marksman under fire would miss.
+    float aimSpread = 0.0f;
 
     // ---- run time ----
     Ref<Health> health;
