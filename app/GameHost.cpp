@@ -30,13 +30,13 @@
 #include "services/ads/AdsSdk.h"
 #include "services/ads/DefaultAdsService.h"
 #include "services/remote/ServiceClient.h"
-#include "tests/scenes/DriverTestScene.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -99,6 +99,21 @@ struct StoreCloser {
 GameHost::GameHost(const LaunchOptions& options, std::ostream& out, std::ostream& err)
     : options(options), out(out), err(err) {}
 
+int GameHost::Main(const std::vector<std::string>& args, void (*extraScenes)()) {
+    ParseResult parsed = ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "frontline: " << parsed.error << '\n';
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::cout << CommandLineHelp();
+        return 0;
+    }
+    GameHost host(parsed.options, std::cout, std::cerr);
+    host.extraScenes = extraScenes;
+    return host.Run();
+}
+
 GameHost::~GameHost() = default;
 
 bool GameHost::PrepareDataFolder(std::string& folder) {
@@ -152,7 +167,7 @@ bool GameHost::PrepareEnvironment() {
 
 bool GameHost::StartScene(Engine& engine) {
     RegisterGameScenes();
-    RegisterDriverTestScenes();
+    if (extraScenes) extraScenes();
     if (SceneManager::sceneCountInBuildSettings() == 0) {
         err << "frontline: no scenes are registered\n";
         return false;
@@ -228,10 +243,15 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
     }
     // Verbs of the layers above the engine, known before the script is checked.
     AddServiceScriptVerbs();
-    ScriptDriver::AddVerb("aim", 1, 2, [](const ScriptCommand& command) {
-        const float seconds = command.args.size() > 1 ? std::strtof(command.args[1].text.c_str(), nullptr) : 0.0f;
-        return AimSoldierAt(command.args[0].text, seconds);
-    });
+    ScriptDriver::AddVerb(
+        "aim", 1, 2,
+        [](const ScriptCommand& command) {
+            const float seconds = command.args.size() > 1 ? std::strtof(command.args[1].text.c_str(), nullptr) : 0.0f;
+            return AimSoldierAt(command.args[0].text, seconds);
+        },
+        ScriptVerbKind::Action, [](const ScriptCommand& command) {
+            return command.args.size() > 1 ? CheckAimSeconds(command.args[1].text) : std::string();
+        });
     ScriptDriver::AddVerb("track", 1, 1, [](const ScriptCommand& command) { return TrackSoldierSight(command.args[0].text); });
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {
@@ -259,6 +279,7 @@ int GameHost::RunFrames(Engine& engine, ScriptDriver* driver, bool windowed) {
             break;
         }
         if (options.maxSeconds && Time::time >= *options.maxSeconds) break;
+        if (driver && !windowed) WaitForServiceWorkers();
         // Headless frames are all the same length, so a run is repeatable;
         // in the window they follow the wall clock (the window paces them).
         const auto start = Clock::now();

@@ -3,6 +3,8 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace fc {
 
@@ -21,6 +23,10 @@ class GameHost {
 public:
     GameHost(const LaunchOptions& options, std::ostream& out, std::ostream& err);
     ~GameHost();
+    // The whole executable: parses the command line, prints --help or runs.
+    // `extraScenes` registers scenes after the game's own; only test builds
+    // pass one (the script driver's test scenes), the shipping game none.
+    static int Main(const std::vector<std::string>& args, void (*extraScenes)() = nullptr);
     // The process exit code: 0 fine, 1 a script failed, 2 bad set-up.
     int Run();
 
@@ -35,6 +41,7 @@ private:
     void PrintStats() const;
 
     const LaunchOptions& options;
+    void (*extraScenes)() = nullptr;
     std::ostream& out;
     std::ostream& err;
     std::unique_ptr<DataFolderLock> folderLock;

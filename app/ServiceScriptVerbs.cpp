@@ -85,14 +85,18 @@ std::string ExpectAds(const ScriptCommand& cmd) {
 
 std::string Settle(const ScriptCommand&) {
     for (int round = 0; round < maxSettleRounds; ++round) {
-        if (auto scripted = std::dynamic_pointer_cast<ScriptedAdsSdk>(AdsSdk::Current())) scripted->Flush();
-        if (auto client = ServiceClient::ExistingDefaultInstance()) client->WaitUntilQuiet();
+        WaitForServiceWorkers();
         if (MainThreadQueue::Drain() == 0 && MainThreadQueue::Pending() == 0) return {};
     }
     return "the services still had results to hand on after " + std::to_string(maxSettleRounds) + " rounds";
 }
 
 }  // namespace
+
+void WaitForServiceWorkers() {
+    if (auto scripted = std::dynamic_pointer_cast<ScriptedAdsSdk>(AdsSdk::Current())) scripted->Flush();
+    if (auto client = ServiceClient::ExistingDefaultInstance()) client->WaitUntilQuiet();
+}
 
 void AddServiceScriptVerbs() {
     ScriptDriver::AddVerb(

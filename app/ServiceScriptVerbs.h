@@ -9,4 +9,10 @@ namespace fc {
 //   settle                                  hands every pending service result to the game now
 void AddServiceScriptVerbs();
 
+// Waits until the services' workers have answered everything asked of them,
+// so their results are in the main-thread queue. A scripted headless run does
+// this before every frame: when an answer arrives then depends on the frames,
+// not on how fast the machine is, so the same script gives the same run.
+void WaitForServiceWorkers();
+
 }  // namespace fc

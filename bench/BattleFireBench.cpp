@@ -13,6 +13,7 @@
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Random.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
 #include "game/battle/CameraDragController.h"
 #include "game/battle/EnemyWeaponManager.h"
@@ -28,7 +29,7 @@ namespace fc {
 namespace {
 
 constexpr float frameDelta = 1.0f / 60.0f;
-constexpr int warmUpFrames = 600;  // two magazines and their reloads, every pool filled
+constexpr int warmUpFrames = 1200;  // four magazines and their reloads: every pool and buffer at its size
 
 void AutoFire(benchmark::State& state) {
     const bool underFire = state.range(0) != 0;
@@ -47,7 +48,7 @@ void AutoFire(benchmark::State& state) {
         // A target that takes every bullet and stands; the soldier cannot fall.
         GameObject* target = UiQuery::FindObject("Wave0/GunPost2");
         auto* health = target->GetComponent<Health>();
-        health->maxHealth = health->currentHealth = 1e9f;
+        health->maxHealth = health->currentHealth = 1e6f;
         auto* soldier = GameObject::FindObjectOfType<FirstPersonController>();
         soldier->health->acceptsDamage = false;
         if (!underFire) {
@@ -57,6 +58,16 @@ void AutoFire(benchmark::State& state) {
         const Vector2 turn = look->DragTowards(target->GetComponent<Collider>()->bounds().center);
         look->targetRotation.x += turn.x * look->horizontalSensitivity;
         look->targetRotation.y += turn.y * look->verticalSensitivity;
+        // The glyph atlas draws a glyph the first time a size of it shows:
+        // every digit at the HUD's sizes now (one frame drawn before the gun
+        // rewrites them), as a long battle would have.
+        // (In pieces short enough for the narrowest label, which would cut a long one.)
+        for (const char* piece : {"012", "345", "678", "9/.", "s"}) {
+            for (const char* label : {"MagazineText", "ReserveText", "AmmoBarText", "EnemiesLeft", "HealthText"}) {
+                if (Text* text = UiQuery::FindText(label)) text->SetText(piece);
+            }
+            engine.Frame(frameDelta);
+        }
         soldier->ToogleAutoFire();
         WeaponManager& gun = *soldier->currentWeaponManager;
         for (int i = 0; i < warmUpFrames; ++i) engine.Frame(frameDelta);
@@ -69,7 +80,7 @@ void AutoFire(benchmark::State& state) {
         state.counters["allocs_per_frame"] =
             static_cast<double>(allocations) / static_cast<double>(state.iterations());
         state.counters["rounds_loaded"] = static_cast<double>(reserveBefore - gun.currentAmmo);
-        state.counters["firing"] = gun.autoFiring && health->currentHealth < 1e9f ? 1.0 : 0.0;
+        state.counters["firing"] = gun.autoFiring && health->currentHealth < 1e6f ? 1.0 : 0.0;
         (void)shotsBefore;
     }
     PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());

@@ -9,6 +9,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/platform/Log.h"
+#include "tests/support/NavTestGeometry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,25 +25,7 @@ constexpr int steps = 60 * 60;
 constexpr int agentCount = 100;
 constexpr int targetCount = 10;
 
-struct Soup {
-    std::vector<Vector3> vertices;
-    std::vector<int> triangles;
-
-    void AddQuad(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3) {
-        const int base = static_cast<int>(vertices.size());
-        vertices.insert(vertices.end(), {p0, p1, p2, p3});
-        triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-    void AddBox(const Vector3& min, const Vector3& max) {
-        const float x0 = min.x, y0 = min.y, z0 = min.z, x1 = max.x, y1 = max.y, z1 = max.z;
-        AddQuad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0});
-        AddQuad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1});
-        AddQuad({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0});
-        AddQuad({x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1});
-        AddQuad({x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0});
-        AddQuad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1});
-    }
-};
+using navtest::Soup;
 
 // A 200 m square floor with a lattice of bunkers and a few long walls.
 Soup Battlefield() {

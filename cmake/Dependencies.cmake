@@ -14,17 +14,18 @@ find_library(RECAST_LIB Recast REQUIRED)
 find_library(DETOUR_LIB Detour REQUIRED)
 find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
 find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
-find_library(HTTPLIB_LIB cpp-httplib)
+# cpp-httplib ships as a header of declarations and a shared library built with
+# TLS, zlib and brotli support; those switches change the size of its classes,
+# so every file that includes httplib.h must see the library's own definitions
+# (pkg-config's Cflags). fc_httplib is the one way to use it.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+add_library(fc_httplib INTERFACE)
+target_link_libraries(fc_httplib INTERFACE PkgConfig::HTTPLIB)
 
 add_library(fc_backends INTERFACE)
-target_include_directories(fc_backends SYSTEM INTERFACE ${RECAST_INCLUDE_DIR} ${STB_INCLUDE_DIR} ${HTTPLIB_INCLUDE_DIR})
+target_include_directories(fc_backends SYSTEM INTERFACE ${RECAST_INCLUDE_DIR} ${STB_INCLUDE_DIR})
 target_link_libraries(fc_backends INTERFACE
-  PkgConfig::BULLET PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::SQLITE3 PkgConfig::PNG
+  PkgConfig::BULLET PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::SQLITE3 PkgConfig::PNG fc_httplib
   nlohmann_json::nlohmann_json
   ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB}
   Threads::Threads)
-if(HTTPLIB_LIB)
-  target_link_libraries(fc_backends INTERFACE ${HTTPLIB_LIB})
-  target_compile_definitions(fc_backends INTERFACE CPPHTTPLIB_USE_SHARED_LIB=1)
-endif()

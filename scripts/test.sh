@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test twice: a Release build,
-# then a build with AddressSanitizer + UndefinedBehaviorSanitizer, where any
+# Installs what is missing, checks the include layering (scripts/check-layers.sh),
+# then builds and runs the tests three times: every test in a Release build,
+# every test again with AddressSanitizer + UndefinedBehaviorSanitizer, and the
+# tests that run threads with ThreadSanitizer. Any compiler warning and any
 # sanitizer report fails the run.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$ROOT/scripts/install-deps.sh"
-JOBS="$(nproc)"
+# The include layering first: it takes a moment and names the include that is wrong.
+"$ROOT/scripts/check-layers.sh"
+# FC_JOBS caps the parallelism on a shared machine; CI uses every core.
+JOBS="${FC_JOBS:-$(nproc)}"
 
-# run_suite BUILD_DIR DISPLAY(xvfb|none) CMAKE_ARGS...
+# run_suite BUILD_DIR DISPLAY(xvfb|none) TARGET CMAKE_ARGS...
 run_suite() {
-  local build="$1" display="$2"; shift 2
-  cmake -S "$ROOT" -B "$build" "$@" >/dev/null
-  cmake --build "$build" -j"$JOBS"
+  local build="$1" display="$2" target="$3"; shift 3
+  cmake -S "$ROOT" -B "$build" -DFC_WERROR=ON "$@" >/dev/null
+  cmake --build "$build" -j"$JOBS" --target "$target"
   local runner=()
   if [ "$display" = xvfb ] && command -v xvfb-run >/dev/null; then
     runner=(xvfb-run -a -s "-screen 0 1280x720x24")
@@ -25,7 +30,7 @@ run_suite() {
 # but at -O1: the tests need release semantics (NDEBUG, no sanitizer), not the
 # last few percent of speed, and -O1 compiles a fifth faster.
 # The benchmarks are built (not run) so they keep compiling.
-run_suite "$ROOT/build/test-release" xvfb -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG"
+run_suite "$ROOT/build/test-release" xvfb all -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG"
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -34,6 +39,14 @@ export LSAN_OPTIONS="suppressions=$ROOT/.ci/lsan.supp:print_suppressions=0"
 # and its allocations can no longer be told from ours, so the window tests
 # (which skip without a display) are covered by the Release pass above.
 # Line tables only (-g1): the reports keep file and line, the build is faster.
-run_suite "$ROOT/build/test-asan" none -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DFC_SANITIZE=ON \
-  -DFC_BUILD_BENCH=OFF
+run_suite "$ROOT/build/test-asan" none all -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
+  -DFC_SANITIZE=ON -DFC_BUILD_BENCH=OFF
+
+# Only what runs threads (the tests of folders marked uses_threads: the
+# service workers, the navigation bake threads, the audio device thread; and
+# the game on its scripts), so the pass stays small. -O1 keeps the
+# instrumented runs quick; asserts stay on.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+run_suite "$ROOT/build/test-tsan" none threaded_tests -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DFC_TSAN=ON -DFC_BUILD_BENCH=OFF
 echo "all tests passed"

@@ -24,6 +24,15 @@
 namespace fc {
 namespace {
 
+// Effects draw from their own generators, seeded in the order they are made,
+// so a puff more or less never moves the battle's own random draws (spread,
+// recoil, the enemies' aim) and a run stays the same with the same seed.
+void OwnSeed(ParticleSystem& ps) {
+    static std::uint32_t next = 1;
+    ps.useAutoRandomSeed = false;
+    ps.randomSeed = next++;
+}
+
 constexpr int bulletsInStock = 48;  // 3 s of fire at ten shots a second, and some over
 constexpr int puffsInStock = 32;
 constexpr int impactVoices = 10;
@@ -46,10 +55,28 @@ Prefab BulletTemplate(bool isPlayer, std::shared_ptr<ObjectPool> impacts) {
         tracer->transform()->SetLocalPosition({0, 0, -0.6f});
         tracer->transform()->SetLocalEulerAngles({90, 0, 0});
         tracer->transform()->SetLocalScale(isPlayer ? Vector3(0.05f, 0.6f, 0.05f) : Vector3(0.07f, 0.65f, 0.07f));
+        const Color glow = isPlayer ? Color(1.0f, 0.86f, 0.45f) : Color(1.0f, 0.35f, 0.18f);
         auto* look = tracer->GetComponent<MeshRenderer>();
-        look->sharedMaterial = BattleArt::Glow(isPlayer ? Color(1.0f, 0.86f, 0.45f) : Color(1.0f, 0.35f, 0.18f));
+        look->sharedMaterial = BattleArt::Glow(glow);
         look->castShadows = false;
         look->receiveShadows = false;
+        // A fading trail of sparks behind it, left in the world as it flies.
+        auto* trail = go->AddComponent<ParticleSystem>();
+        trail->main.duration = 1.0f;
+        trail->main.loop = true;
+        trail->main.playOnAwake = false;
+        trail->main.startLifetime = 0.09f;
+        trail->main.startSpeed = 0.0f;
+        trail->main.startSize = ParticleRange<float>(0.05f, 0.08f);
+        trail->main.startColor = glow;
+        trail->main.simulationSpace = ParticleSystemSimulationSpace::World;
+        trail->main.maxParticles = 12;
+        trail->emission.rateOverTime = 90.0f;
+        trail->shape.enabled = false;
+        trail->colorOverLifetime.enabled = true;
+        trail->colorOverLifetime.color = ParticleGradient::Linear(Color::white, Color(1, 1, 1, 0));
+        trail->render.additive = true;
+        OwnSeed(*trail);
         return go;
     };
 }
@@ -76,6 +103,7 @@ GameObject* MakeImpactPuff(Scene& scene) {
     dust->sizeOverLifetime.size = ParticleCurve::Linear(0.6f, 1.8f);
     dust->colorOverLifetime.enabled = true;
     dust->colorOverLifetime.color = ParticleGradient::Linear(Color::white, Color(1, 1, 1, 0));
+    OwnSeed(*dust);
     GameObject* sparkObject = scene.CreateGameObject("Sparks", go);
     auto* sparks = sparkObject->AddComponent<ParticleSystem>();
     sparks->main.duration = 0.1f;
@@ -92,6 +120,7 @@ GameObject* MakeImpactPuff(Scene& scene) {
     sparks->shape.angle = 45.0f;
     sparks->shape.radius = 0.02f;
     sparks->render.additive = true;
+    OwnSeed(*sparks);
     go->AddComponent<BulletParticleDestroyer>()->lifeTime = 1.0f;
     return go;
 }
@@ -129,6 +158,7 @@ ParticleSystem* BattleEffects::MuzzleFlash(GameObject* at, float size) {
     flash->shape.angle = 18.0f;
     flash->shape.radius = 0.01f;
     flash->render.additive = true;
+    OwnSeed(*flash);
     return flash;
 }
 
@@ -148,6 +178,7 @@ ParticleSystem* BattleEffects::Shells(GameObject* at) {
     shells->emission.bursts = {ParticleSystem::Burst{0.0f, 1, 1, 0.01f}};
     shells->shape.angle = 12.0f;
     shells->shape.radius = 0.005f;
+    OwnSeed(*shells);
     return shells;
 }
 

@@ -187,8 +187,8 @@ void BuildTriggerButtons(BattleBuild& b, GameObject* hud, BattleKeyboardControls
 }
 
 void BuildZoomSlider(BattleBuild& b, GameObject* hud) {
-    constexpr float width = 44.0f, height = 280.0f;
-    GameObject* go = b.ui.At("ZoomSlider", hud, {1, 0.5f}, {-28, 60}, {width, height})->gameObject();
+    constexpr float width = 44.0f, height = 220.0f;
+    GameObject* go = b.ui.At("ZoomSlider", hud, {1, 0.5f}, {-30, 110}, {width, height})->gameObject();
     b.ui.Paint(go, Color(0, 0, 0, 0));
     RectTransform* track = b.ui.Fill("Background", go);
     track->SetOffsetMin({width * 0.35f, 0.0f});

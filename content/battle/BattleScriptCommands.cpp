@@ -8,6 +8,7 @@
 #include "engine/ui/UiQuery.h"
 #include "game/battle/CameraDragController.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace fc {
@@ -23,6 +24,15 @@ Vector3 AimPoint(const GameObject& go) {
 }
 
 }  // namespace
+
+std::string CheckAimSeconds(const std::string& seconds) {
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), value);
+    if (ec != std::errc() || end != seconds.data() + seconds.size() || !(value > 0.0 && value <= 10.0)) {
+        return "aim: SECONDS must be a number above 0 and at most 10";
+    }
+    return {};
+}
 
 std::string AimSoldierAt(const std::string& nameOrPath, float seconds) {
     GameObject* target = UiQuery::FindObject(nameOrPath);

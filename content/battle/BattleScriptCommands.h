@@ -15,4 +15,8 @@ std::string AimSoldierAt(const std::string& nameOrPath, float seconds);
 // The same onto an object already found.
 std::string AimSoldierAtObject(const GameObject& target, float seconds);
 
+// The check of the command's arguments before a script runs: SECONDS, when
+// given, is a number above 0 and at most 10. Empty when fine.
+std::string CheckAimSeconds(const std::string& seconds);
+
 }  // namespace fc

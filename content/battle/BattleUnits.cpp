@@ -151,6 +151,14 @@ GameObject* MakeGunPost(BattleBuild& b, const BattlePlacement& p, GameObject* pa
     gun->eyesPos = 0.15f;
     gun->aimPos = 1.45f;  // the soldier's chest, above his sandbags
     gun->pauseBetweenBursts = BattleFields::Number(f, "pause", 1.0f);
+    // Where its bullets land, the soldier hears them: the same clips as his own.
+    gun->defaultHitSound = b.impactDefault;
+    gun->bodyHitSound = AudioLibrary::Get("impact_body");
+    gun->sandHitSound = AudioLibrary::Get("impact_sand");
+    gun->woodHitSound = AudioLibrary::Get("impact_wood");
+    gun->metalHitSound = AudioLibrary::Get("impact_metal");
+    gun->concreteHitSound = AudioLibrary::Get("impact_concrete");
+    gun->waterHitSound = AudioLibrary::Get("impact_water");
     GameObject* muzzle = b.Object("Muzzle", gunObject, {0, 0.02f, 0.9f});
     gun->muzzlePosition = muzzle->transform();
     gun->muzzleFlash = BattleEffects::MuzzleFlash(muzzle, 0.3f);

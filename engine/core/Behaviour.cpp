@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Check.h"
 #include "engine/platform/Log.h"
 
 #include <cmath>
@@ -24,10 +25,10 @@ std::string Describe(const Behaviour& b) { return "'" + b.name() + "'"; }
 Behaviour::~Behaviour() {
     // Normally already done by the engine when the object went; this keeps a
     // behaviour deleted some other way from leaving routines behind.
+    // (Delayed calls need nothing: they read as gone once this handle dies.)
     if (Engine* engine = Engine::Current()) {
         if (routineCount > 0) engine->coroutines().StopAll(*this);
-        engine->invokes().CancelAll(*this);
-        if (updateSlot >= 0) engine->RemoveLive(this);
+        if (walkSlots[LiveWalk] >= 0) engine->RemoveLive(this);
     }
 }
 
@@ -69,7 +70,15 @@ Coroutine Behaviour::StartCoroutine(std::string_view name, Routine routine) {
 }
 
 void Behaviour::StopCoroutine(Coroutine handle) {
-    if (Engine* engine = Engine::Current()) engine->coroutines().Stop(handle);
+    Engine* engine = Engine::Current();
+    if (!engine || !engine->coroutines().IsRunning(handle)) return;
+    // Each behaviour stops its own routines: a handle of another's is a mix-up
+    // that would end the wrong routine.
+    if (!FC_CHECK(engine->coroutines().OwnerOf(handle) == this,
+                  "StopCoroutine on " + Describe(*this) + " with a routine of another behaviour; nothing stopped")) {
+        return;
+    }
+    engine->coroutines().Stop(handle);
 }
 
 void Behaviour::StopCoroutine(std::string_view name) {
@@ -82,43 +91,91 @@ void Behaviour::StopAllCoroutines() {
 
 // ---- methods by name ----
 
-void Behaviour::AddMethod(std::string name, MethodArg::Kind kind, std::function<void(const MethodArg&)> call) {
-    for (auto& m : methods) {
+bool Behaviour::AddMember(std::string_view name, MethodArg::Kind kind, MethodTable::Thunk thunk, const void* member,
+                          std::size_t memberSize) {
+    // The first member an instance registers picks its class's table; every
+    // later one goes to the same table, whose entries all belong to classes
+    // this instance is.
+    if (!methodTable) methodTable = &MethodTable::For(typeid(*this));
+    const int index = methodTable->Intern(name, kind, thunk, member, memberSize);
+    if (index < 0) return false;
+    DropMember(name, kind);  // the replaced one, if any
+    for (auto& m : namedMethods) {
+        if (m->active && m->kind == kind && m->name == name) m->active = false;
+    }
+    memberBits[index / 64] |= std::uint64_t{1} << (index % 64);
+    return true;
+}
+
+void Behaviour::DropMember(std::string_view name, MethodArg::Kind kind) {
+    if (!methodTable) return;
+    for (int i = 0; i < methodTable->size(); ++i) {
+        const MethodTable::Entry& e = methodTable->at(i);
+        if (HasMember(i) && e.kind == kind && e.name == name) memberBits[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+    }
+}
+
+void Behaviour::AddNamed(std::string_view name, MethodArg::Kind kind, std::function<void(const MethodArg&)> call) {
+    DropMember(name, kind);
+    for (auto& m : namedMethods) {
         if (m->name == name && m->kind == kind) {
             m->call = std::move(call);
+            m->active = true;
             return;
         }
     }
-    methods.push_back(std::make_unique<NamedMethod>(NamedMethod{std::move(name), kind, std::move(call)}));
+    namedMethods.push_back(std::make_unique<NamedMethod>(NamedMethod{std::string(name), kind, std::move(call)}));
 }
 
 bool Behaviour::HasMethod(std::string_view name) const {
-    for (const auto& m : methods) {
-        if (m->name == name) return true;
+    if (methodTable) {
+        for (int i = 0; i < methodTable->size(); ++i) {
+            if (HasMember(i) && methodTable->at(i).name == name) return true;
+        }
+    }
+    for (const auto& m : namedMethods) {
+        if (m->active && m->name == name) return true;
     }
     return false;
 }
 
-const Behaviour::NamedMethod* Behaviour::FindMethod(std::string_view name, MethodArg::Kind kind) const {
-    const NamedMethod* converted = nullptr;
-    const NamedMethod* ignoresArg = nullptr;
-    for (const auto& m : methods) {
-        if (m->name != name) continue;
-        if (m->kind == kind) return m.get();
-        if (Converts(kind, m->kind)) converted = m.get();
-        if (m->kind == MethodArg::Kind::None) ignoresArg = m.get();
+Behaviour::MethodRef Behaviour::FindMethod(std::string_view name, MethodArg::Kind kind) const {
+    // An exact kind wins, then a conversion, then a method that takes nothing.
+    MethodRef exact, converted, ignoresArg;
+    const auto consider = [&](MethodArg::Kind k, MethodRef ref) {
+        if (k == kind) exact = ref;
+        else if (Converts(kind, k)) converted = ref;
+        else if (k == MethodArg::Kind::None) ignoresArg = ref;
+    };
+    if (methodTable) {
+        for (int i = 0; i < methodTable->size() && !exact; ++i) {
+            const MethodTable::Entry& e = methodTable->at(i);
+            if (HasMember(i) && e.name == name) consider(e.kind, MethodRef{&e, nullptr});
+        }
     }
-    return converted ? converted : ignoresArg;
+    for (std::size_t i = 0; i < namedMethods.size() && !exact; ++i) {
+        const NamedMethod& m = *namedMethods[i];
+        if (m.active && m.name == name) consider(m.kind, MethodRef{nullptr, &m});
+    }
+    return exact ? exact : converted ? converted : ignoresArg;
+}
+
+bool Behaviour::CallIfPresent(std::string_view name, const MethodArg& arg) {
+    const MethodRef m = FindMethod(name, arg.kind());
+    if (!m) return false;
+    // Both kinds of entry have stable addresses, so the method may register others.
+    if (m.member) {
+        m.member->thunk(m.member->member, *this, arg);
+    } else {
+        m.named->call(arg);
+    }
+    return true;
 }
 
 bool Behaviour::CallMethod(std::string_view name, const MethodArg& arg) {
-    const NamedMethod* m = FindMethod(name, arg.kind());
-    if (!m) {
-        Log::Warning("No method '" + std::string(name) + "' taking that argument on " + Describe(*this));
-        return false;
-    }
-    m->call(arg);  // entries have stable addresses, so the method may register others
-    return true;
+    if (CallIfPresent(name, arg)) return true;
+    Log::Warning("No method '" + std::string(name) + "' taking that argument on " + Describe(*this));
+    return false;
 }
 
 // ---- delayed calls ----
@@ -135,9 +192,9 @@ bool CanSchedule(const Behaviour& b, std::string_view name, float delay, Engine*
         Log::Warning("Invoke '" + std::string(name) + "' on " + Describe(b) + ": bad delay");
         return false;
     }
-    const GameObject* go = b.gameObject();
-    if (!go || !go->activeInHierarchy() || b.isDestroying()) {
-        Log::Warning("Invoke '" + std::string(name) + "' refused: " + Describe(b) + " is inactive or being destroyed");
+    // Inactive objects may schedule: their delayed calls run while they are off.
+    if (!b.gameObject() || b.isDestroying()) {
+        Log::Warning("Invoke '" + std::string(name) + "' refused: " + Describe(b) + " is being destroyed");
         return false;
     }
     return true;

@@ -1,11 +1,16 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 
 namespace fc {
 
 namespace {
 const std::string emptyText;
+}
+
+Behaviour* Component::asBehaviour() {
+    return objectKind() == Kind::Behaviour ? static_cast<Behaviour*>(this) : nullptr;
 }
 
 Transform* Component::transform() const { return owner ? owner->transform() : nullptr; }

@@ -7,6 +7,7 @@
 
 namespace fc {
 
+class Behaviour;
 class GameObject;
 class Transform;
 
@@ -42,17 +43,22 @@ public:
     virtual void OnDestroy() {}
 
 protected:
-    Component() = default;
+    explicit Component(Kind kind = Kind::Component) : Object(kind) {}
 
 private:
     friend class GameObject;
     friend class Engine;
     friend class Behaviour;
     friend class ActivationBatch;
+    // Null unless this is one (no dynamic_cast on the lifecycle paths).
+    Behaviour* asBehaviour();
+    bool isTransform() const { return objectKind() == Kind::Transform; }
+
     GameObject* owner = nullptr;
     bool awake = false;
     bool live = false;           // OnEnable delivered, OnDisable not yet
     bool awaitingBatch = false;  // created inside an ActivationBatch; woken when it closes
+    bool destroyNotified = false;  // OnDestroy delivered
 };
 
 }  // namespace fc

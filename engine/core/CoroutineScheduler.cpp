@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Check.h"
 #include "engine/platform/Log.h"
 
 namespace fc {
@@ -35,7 +36,7 @@ Coroutine CoroutineScheduler::Start(Behaviour& owner, std::string_view name, Rou
     r.inUse = true;
     r.stopRequested = false;
     r.root.promise().record = &r;
-    ++owner.routineCount;
+    Link(r, owner);
     ++running;
     const Coroutine handle(r.slot, r.generation);
     Resume(r);  // runs up to its first co_await, as the caller expects
@@ -59,11 +60,12 @@ void CoroutineScheduler::Release(CoroutineRecord& r) {
         return;
     }
     r.inUse = false;
+    // Unlinked before the frame goes: its locals' destructors may start or
+    // stop other routines of the same owner.
+    Unlink(r);
     if (r.root) r.root.destroy();  // nested steps are temporaries of the root's frame
     r.root = {};
     r.leaf = {};
-    if (r.owner) --r.owner->routineCount;
-    r.owner = nullptr;
     r.name.clear();
     r.stopRequested = false;
     r.generation = r.generation + 1 == 0 ? 1 : r.generation + 1;
@@ -85,24 +87,62 @@ void CoroutineScheduler::Stop(Coroutine handle) {
     Release(*records[handle.slotIndex()]);
 }
 
-void CoroutineScheduler::StopNamed(const Behaviour& owner, std::string_view name) {
-    if (owner.routineCount == 0) return;
-    for (auto& r : records) {
-        if (r->inUse && r->owner == &owner && r->name == name) Release(*r);
+void CoroutineScheduler::Link(CoroutineRecord& r, Behaviour& owner) {
+    r.owner = &owner;
+    r.ownerPrev = nullptr;
+    r.ownerNext = owner.firstRoutine;
+    if (owner.firstRoutine) owner.firstRoutine->ownerPrev = &r;
+    owner.firstRoutine = &r;
+    ++owner.routineCount;
+}
+
+void CoroutineScheduler::Unlink(CoroutineRecord& r) {
+    Behaviour* owner = r.owner;
+    if (!owner) return;
+    if (r.ownerPrev) {
+        r.ownerPrev->ownerNext = r.ownerNext;
+    } else {
+        owner->firstRoutine = r.ownerNext;
+    }
+    if (r.ownerNext) r.ownerNext->ownerPrev = r.ownerPrev;
+    r.ownerPrev = r.ownerNext = nullptr;
+    r.owner = nullptr;
+    --owner->routineCount;
+}
+
+template <typename Match>
+void CoroutineScheduler::StopWhere(const Behaviour& owner, Match&& match) {
+    // Each release may run arbitrary destructors that change the list, so
+    // the walk starts over after every one. Running routines are only marked
+    // (they go when they suspend) and are skipped from then on.
+    CoroutineRecord* r = owner.firstRoutine;
+    while (r) {
+        if (r->running || r->stopRequested || !match(*r)) {
+            if (r->running && match(*r)) r->stopRequested = true;
+            r = r->ownerNext;
+            continue;
+        }
+        Release(*r);
+        r = owner.firstRoutine;
     }
 }
 
+void CoroutineScheduler::StopNamed(const Behaviour& owner, std::string_view name) {
+    StopWhere(owner, [name](const CoroutineRecord& r) { return r.name == name; });
+}
+
 void CoroutineScheduler::StopAll(const Behaviour& owner) {
-    if (owner.routineCount == 0) return;
-    for (auto& r : records) {
-        if (r->inUse && r->owner == &owner) Release(*r);
-    }
+    StopWhere(owner, [](const CoroutineRecord&) { return true; });
 }
 
 bool CoroutineScheduler::IsRunning(Coroutine handle) const {
     if (!handle || handle.slotIndex() >= records.size()) return false;
     const CoroutineRecord& r = *records[handle.slotIndex()];
     return r.inUse && !r.stopRequested && r.generation == handle.slotGeneration();
+}
+
+const Behaviour* CoroutineScheduler::OwnerOf(Coroutine handle) const {
+    return IsRunning(handle) ? records[handle.slotIndex()]->owner : nullptr;
 }
 
 int CoroutineScheduler::runningCount() const { return running; }
@@ -143,8 +183,7 @@ void CoroutineScheduler::ResumeEndOfFrame() { ResumeAt(Point::EndOfFrame); }
 void CoroutineScheduler::Clear() {
     for (auto& r : records) {
         if (!r->inUse) continue;
-        if (r->running) {
-            Log::Error("CoroutineScheduler::Clear from inside a routine; that routine ends when it suspends");
+        if (!FC_CHECK(!r->running, "CoroutineScheduler::Clear from inside a routine; that routine ends when it suspends")) {
             r->stopRequested = true;
             continue;
         }

@@ -24,6 +24,8 @@ struct CoroutineRecord {
     double wakeAt = 0.0;   // seconds waits
     int suspendFrame = 0;
     std::uint64_t suspendTick = 0;
+    CoroutineRecord* ownerPrev = nullptr;  // the owner's routines, linked (Behaviour::firstRoutine)
+    CoroutineRecord* ownerNext = nullptr;
     std::uint32_t generation = 1;
     std::uint32_t slot = 0;
     bool inUse = false;
@@ -44,6 +46,8 @@ public:
     void StopNamed(const Behaviour& owner, std::string_view name);
     void StopAll(const Behaviour& owner);
     bool IsRunning(Coroutine handle) const;
+    // The behaviour a running routine belongs to, or null.
+    const Behaviour* OwnerOf(Coroutine handle) const;
     int runningCount() const;
 
     // The engine's exact clocks, set at the start of each frame.
@@ -67,6 +71,10 @@ private:
     void Resume(CoroutineRecord& r);
     void Release(CoroutineRecord& r);
     CoroutineRecord& Allocate();
+    void Link(CoroutineRecord& r, Behaviour& owner);
+    void Unlink(CoroutineRecord& r);
+    // Stops the owner's routines that `match`; O(the owner's routines).
+    template <typename Match> void StopWhere(const Behaviour& owner, Match&& match);
 
     std::vector<std::unique_ptr<CoroutineRecord>> records;
     std::vector<std::uint32_t> freeSlots;

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Check.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MainThreadQueue.h"
 
@@ -42,14 +43,8 @@ Engine::~Engine() {
 // ---- the frame ----
 
 void Engine::Frame(float unscaledDeltaTime) {
-    if (current != this) {
-        Log::Error("Engine::Frame on an engine that is not the current one; skipped");
-        return;
-    }
-    if (frameDepth > 0) {
-        Log::Error("Engine::Frame called from inside a frame; skipped");
-        return;
-    }
+    if (!FC_CHECK(current == this, "Engine::Frame on an engine that is not the current one; skipped")) return;
+    if (!FC_CHECK(frameDepth == 0, "Engine::Frame called from inside a frame; skipped")) return;
     if (!std::isfinite(unscaledDeltaTime) || unscaledDeltaTime < 0.0f) {
         Log::Warning("Engine::Frame: bad delta time " + std::to_string(unscaledDeltaTime) + ", using 0");
         unscaledDeltaTime = 0.0f;
@@ -94,6 +89,8 @@ void Engine::BeginFrame(float dt) {
     Time::realtimeSinceStartup = Time::unscaledTime;  // the caller's clock is the real one
     routineScheduler.SetClock(scaledTime, unscaledTime);
 
+    // Events first: input that happened before this frame is in its snapshot.
+    ForEachSubsystem([](EngineSubsystem& s) { s.OnPollEvents(); });
     ForEachSubsystem([](EngineSubsystem& s) { s.OnFrameBegin(); });
     MainThreadQueue::Drain();
 }
@@ -110,14 +107,9 @@ void Engine::RunFixedSteps() {
         Time::fixedUnscaledDeltaTime = Time::timeScale > 0.0f ? step / Time::timeScale : step;
         Time::inFixedTimeStep = true;
 
-        ++liveIterationDepth;
-        const std::size_t count = live.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Behaviour* b = live[i];
-            if (b && b->started) b->FixedUpdate();
-        }
-        --liveIterationDepth;
-        CompactLive();
+        WalkBehaviours(Behaviour::FixedUpdateWalk, [](Behaviour& b) {
+            if (b.started) b.FixedUpdate();
+        });
         ForEachSubsystem([step](EngineSubsystem& s) { s.OnPhysicsStep(step); });
         routineScheduler.ResumeFixedStep();
 
@@ -142,32 +134,25 @@ void Engine::RunPendingStarts() {
     }
 }
 
+// Behaviours enabled during a walk join the list but are not started, so they
+// wait for the next frame.
 void Engine::RunUpdates() {
-    ++liveIterationDepth;
-    const std::size_t count = live.size();  // behaviours enabled now start next frame
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = live[i];
-        if (b && b->started) b->Update();
-    }
-    --liveIterationDepth;
-    CompactLive();
+    WalkBehaviours(Behaviour::UpdateWalk, [](Behaviour& b) {
+        if (b.started) b.Update();
+    });
 }
 
 void Engine::RunLateUpdates() {
-    ++liveIterationDepth;
-    const std::size_t count = live.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = live[i];
-        if (b && b->started) b->LateUpdate();
-    }
-    --liveIterationDepth;
-    CompactLive();
+    WalkBehaviours(Behaviour::LateUpdateWalk, [](Behaviour& b) {
+        if (b.started) b.LateUpdate();
+    });
 }
 
 void Engine::EndFrame() {
     ProcessDestroys();
     scenes.ProcessEndOfFrame();
     CompactObjects();
+    CompactLive(true);
 }
 
 // ---- subsystems ----
@@ -191,27 +176,21 @@ EngineSubsystem* Engine::InsertSubsystem(std::unique_ptr<EngineSubsystem> subsys
 }
 
 void Engine::SetApplicationPaused(bool paused) {
-    ++liveIterationDepth;
-    const std::size_t count = live.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Behaviour* b = live[i]) b->OnApplicationPause(paused);
-    }
-    --liveIterationDepth;
-    CompactLive();
+    WalkBehaviours(Behaviour::LiveWalk, [paused](Behaviour& b) { b.OnApplicationPause(paused); });
 }
 
 void Engine::NotifyApplicationQuit() {
-    ++liveIterationDepth;
-    const std::size_t count = live.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Behaviour* b = live[i]) b->OnApplicationQuit();
-    }
-    --liveIterationDepth;
-    CompactLive();
+    WalkBehaviours(Behaviour::LiveWalk, [](Behaviour& b) { b.OnApplicationQuit(); });
 }
 
 int Engine::liveBehaviourCount() const {
-    return static_cast<int>(std::count_if(live.begin(), live.end(), [](const Behaviour* b) { return b != nullptr; }));
+    const WalkList& list = walks[Behaviour::LiveWalk];
+    return static_cast<int>(list.items.size() - list.gaps);
+}
+
+int Engine::updatingBehaviourCount() const {
+    const WalkList& list = walks[Behaviour::UpdateWalk];
+    return static_cast<int>(list.items.size() - list.gaps);
 }
 
 // ---- object registry ----
@@ -224,10 +203,8 @@ GameObject* Engine::Register(std::unique_ptr<GameObject> go) {
 
 void Engine::Delete(GameObject* go) {
     const int index = go->registryIndex;
-    if (index < 0 || index >= static_cast<int>(ownedObjects.size()) || ownedObjects[index].get() != go) {
-        Log::Error("Engine: deleting an object it does not own");
-        return;
-    }
+    const bool owned = index >= 0 && index < static_cast<int>(ownedObjects.size()) && ownedObjects[index].get() == go;
+    if (!FC_CHECK(owned, "Engine: deleting an object it does not own")) return;
     ownedObjects[index].reset();
     objectsHaveGaps = true;
 }
@@ -247,39 +224,65 @@ void Engine::CompactObjects() {
 
 // ---- live behaviours ----
 
+// Index loop over the size at the start: callbacks may add behaviours (they
+// join the end and wait for the next walk) or remove them (their slot turns
+// null; the list is not compacted while any walk runs).
+template <typename F>
+void Engine::WalkBehaviours(int walk, F&& fn) {
+    ++liveIterationDepth;
+    std::vector<Behaviour*>& items = walks[walk].items;
+    const std::size_t count = items.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Behaviour* b = items[i]) fn(*b);
+    }
+    --liveIterationDepth;
+    CompactLive(false);
+}
+
 void Engine::AddLive(Behaviour* b) {
-    if (b->updateSlot >= 0) return;
-    b->updateSlot = static_cast<int>(live.size());
-    live.push_back(b);
+    if (b->walkSlots[Behaviour::LiveWalk] >= 0) return;
+    const std::uint8_t phases = b->phases | (1u << Behaviour::LiveWalk);
+    for (int w = 0; w < Behaviour::walkCount; ++w) {
+        if (!(phases & (1u << w))) continue;
+        b->walkSlots[w] = static_cast<int>(walks[w].items.size());
+        walks[w].items.push_back(b);
+    }
     if (!b->started) pendingStart.emplace_back(b);
 }
 
 void Engine::RemoveLive(Behaviour* b) {
-    if (b->updateSlot < 0) return;
-    live[b->updateSlot] = nullptr;
-    b->updateSlot = -1;
-    liveHasGaps = true;
-    CompactLive();
+    if (b->walkSlots[Behaviour::LiveWalk] < 0) return;
+    for (int w = 0; w < Behaviour::walkCount; ++w) {
+        int& slot = b->walkSlots[w];
+        if (slot < 0) continue;
+        walks[w].items[static_cast<std::size_t>(slot)] = nullptr;
+        ++walks[w].gaps;
+        slot = -1;
+    }
+    CompactLive(false);
 }
 
-void Engine::CompactLive() {
-    if (!liveHasGaps || liveIterationDepth > 0) return;
-    std::size_t out = 0;
-    for (Behaviour* b : live) {
-        if (!b) continue;
-        b->updateSlot = static_cast<int>(out);
-        live[out++] = b;
+void Engine::CompactLive(bool always) {
+    if (liveIterationDepth > 0) return;
+    for (int w = 0; w < Behaviour::walkCount; ++w) {
+        WalkList& list = walks[w];
+        if (list.gaps == 0 || (!always && list.gaps * 2 < list.items.size())) continue;
+        std::size_t out = 0;
+        for (Behaviour* b : list.items) {
+            if (!b) continue;
+            b->walkSlots[w] = static_cast<int>(out);
+            list.items[out++] = b;
+        }
+        list.items.resize(out);
+        list.gaps = 0;
     }
-    live.resize(out);
-    liveHasGaps = false;
 }
 
 // ---- destruction ----
 
 void Engine::RequestDestroy(Object* obj, float delay) {
-    if (auto* t = dynamic_cast<Transform*>(obj)) {
-        Log::Error("Destroy: a Transform cannot be destroyed on its own ('" + t->name() +
-                   "'); destroy the GameObject instead");
+    if (!FC_CHECK(obj->kind != Object::Kind::Transform, "Destroy: a Transform cannot be destroyed on its own ('" +
+                                                              obj->name() + "'); destroy the GameObject instead")) {
         return;
     }
     if (obj->destroyRequested) return;
@@ -306,89 +309,147 @@ void Engine::ProcessDestroys() {
             ++i;
         }
     }
-    // OnDestroy may destroy more; those go in this same pass.
+    // OnDestroy may destroy more; those go in a further pass of this same call.
     while (!destroyQueue.empty()) {
         std::swap(destroyQueue, destroysInProgress);
         for (const Ref<Object>& ref : destroysInProgress) {
-            if (Object* obj = ref.get()) DestroyNow(obj);
+            Object* obj = ref.get();
+            if (!obj) continue;
+            auto* go = obj->kind == Object::Kind::GameObject ? static_cast<GameObject*>(obj) : nullptr;
+            if (!go) {
+                DestroyNow(obj);
+            } else if (TearDown(go)) {
+                // Children of a surviving parent leave it together at the end of the pass.
+                if (go->transform()->parent()) {
+                    go->releaseDeferred = true;
+                    deferredReleases.emplace_back(go);
+                } else {
+                    Release(go);
+                }
+            }
         }
         destroysInProgress.clear();
+        ReleaseDeferred();
     }
 }
 
 void Engine::DestroyNow(Object* obj) {
-    if (auto* go = dynamic_cast<GameObject*>(obj)) {
-        DestroyGameObjectNow(go);
-    } else if (auto* c = dynamic_cast<Component*>(obj)) {
-        DestroyComponentNow(c);
+    if (obj->kind == Object::Kind::GameObject) {
+        DestroyGameObjectNow(static_cast<GameObject*>(obj));
+    } else {
+        DestroyComponentNow(static_cast<Component*>(obj));
     }
 }
 
+// The walks of a subtree's teardown, parent before children.
+struct Engine::Subtree {
+    static void Mark(GameObject* g) {
+        g->destroyRequested = true;
+        g->tearingDown = true;
+        for (auto& c : g->components) c->destroyRequested = true;
+        for (int i = 0; i < g->ChildObjectCount(); ++i) Mark(g->ChildObject(i));
+    }
+    static void EndRoutines(CoroutineScheduler& routines, GameObject* g) {
+        for (auto& c : g->components) {
+            if (Behaviour* b = c->asBehaviour()) routines.StopAll(*b);
+        }
+        for (int i = 0; i < g->ChildObjectCount(); ++i) EndRoutines(routines, g->ChildObject(i));
+    }
+    static void CallOnDestroy(GameObject* g) {
+        for (std::size_t i = 0; i < g->components.size(); ++i) {
+            Component& c = *g->components[i];
+            // Once: a child torn down earlier in the pass is still attached.
+            if (c.awake && !c.destroyNotified) {
+                c.destroyNotified = true;
+                c.OnDestroy();
+            }
+        }
+        for (int i = 0; i < g->ChildObjectCount(); ++i) CallOnDestroy(g->ChildObject(i));
+    }
+    // Children from the back, so no child list is shifted.
+    static void Delete(Engine& e, GameObject* g) {
+        Transform* t = g->transform();
+        while (!t->children.empty()) {
+            Transform* child = t->children.back();
+            t->children.pop_back();
+            child->parentTransform = nullptr;
+            Delete(e, child->gameObject());
+        }
+        e.Delete(g);
+    }
+};
+
 void Engine::DestroyGameObjectNow(GameObject* go) {
-    if (!go) return;
+    if (go && TearDown(go)) Release(go);
+}
+
+bool Engine::TearDown(GameObject* go) {
     // Marked first, so callbacks below cannot start a second destruction of
-    // any object of the subtree.
-    struct Walk {
-        static void Mark(GameObject* g) {
-            g->destroyRequested = true;
-            g->tearingDown = true;
-            for (auto& c : g->components) c->destroyRequested = true;
-            for (int i = 0; i < g->ChildObjectCount(); ++i) Mark(g->ChildObject(i));
-        }
-        static void EndRoutines(Engine& e, GameObject* g) {
-            for (auto& c : g->components) {
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                    e.routineScheduler.StopAll(*b);
-                    e.invokeScheduler.CancelAll(*b);
-                }
-            }
-            for (int i = 0; i < g->ChildObjectCount(); ++i) EndRoutines(e, g->ChildObject(i));
-        }
-        static void CallOnDestroy(GameObject* g) {
-            for (std::size_t i = 0; i < g->components.size(); ++i) {
-                Component& c = *g->components[i];
-                if (c.awake) c.OnDestroy();
-            }
-            for (int i = 0; i < g->ChildObjectCount(); ++i) CallOnDestroy(g->ChildObject(i));
-        }
-        static void Delete(Engine& e, GameObject* g) {
-            Transform* t = g->transform();
-            while (!t->children.empty()) {
-                Transform* child = t->children.back();
-                t->children.pop_back();
-                child->parentTransform = nullptr;
-                Delete(e, child->gameObject());
-            }
-            e.Delete(g);
-        }
-    };
-    if (go->tearingDown) return;
-    Walk::Mark(go);
+    // any object of the subtree. Delayed calls need no cancelling: they name
+    // their owner's handle, which dies with the object.
+    if (go->tearingDown) return false;
+    Subtree::Mark(go);
     go->RefreshHierarchyActive(false);  // OnDisable down the tree
-    Walk::EndRoutines(*this, go);
-    Walk::CallOnDestroy(go);
+    Subtree::EndRoutines(routineScheduler, go);
+    Subtree::CallOnDestroy(go);
+    return true;
+}
+
+void Engine::Release(GameObject* go) {
+    // Read now: a callback may have moved the torn-down object.
     if (go->transform()->parent()) {
         go->transform()->DetachFromParent();
     } else if (go->scene()) {
         go->scene()->RemoveRoot(go);
     }
-    Walk::Delete(*this, go);
+    Subtree::Delete(*this, go);
+}
+
+void Engine::ReleaseDeferred() {
+    if (deferredReleases.empty()) return;
+    // A deferred object may have gone with a parent released meanwhile (its
+    // Ref reads null), or been moved by a callback; its parent is read now.
+    for (const Ref<GameObject>& ref : deferredReleases) {
+        GameObject* go = ref.get();
+        if (!go) continue;
+        Transform* parent = go->transform()->parent();
+        if (!parent) continue;
+        if (!parent->sweepPending) {
+            parent->sweepPending = true;
+            sweptParents.push_back(parent);
+        }
+    }
+    for (Transform* parent : sweptParents) {
+        std::erase_if(parent->children, [](Transform* child) {
+            if (!child->gameObject()->releaseDeferred) return false;
+            child->parentTransform = nullptr;
+            return true;
+        });
+        parent->sweepPending = false;
+    }
+    sweptParents.clear();
+    std::vector<Ref<GameObject>> releasing = std::move(deferredReleases);
+    deferredReleases.clear();
+    for (const Ref<GameObject>& ref : releasing) {
+        if (GameObject* go = ref.get()) Release(go);
+    }
+    releasing.clear();
+    if (deferredReleases.empty()) deferredReleases = std::move(releasing);  // keep the capacity
 }
 
 void Engine::DestroyComponentNow(Component* c) {
-    if (dynamic_cast<Transform*>(c)) {
-        Log::Error("DestroyImmediate: a Transform cannot be destroyed on its own ('" + c->name() + "')");
+    if (!FC_CHECK(!c->isTransform(), "DestroyImmediate: a Transform cannot be destroyed on its own ('" + c->name() + "')")) {
         return;
     }
     GameObject* go = c->gameObject();
     if (go->tearingDown) return;  // goes with its object
     c->destroyRequested = true;
     go->DisableComponent(*c);
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        routineScheduler.StopAll(*b);
-        invokeScheduler.CancelAll(*b);
+    if (Behaviour* b = c->asBehaviour()) routineScheduler.StopAll(*b);
+    if (c->awake && !c->destroyNotified) {
+        c->destroyNotified = true;
+        c->OnDestroy();
     }
-    if (c->awake) c->OnDestroy();
     go->RemoveComponent(c);
 }
 

@@ -17,6 +17,7 @@ class Behaviour;
 class Component;
 class GameObject;
 class Object;
+class Transform;
 
 // Owns the scenes, every object and the frame loop. One live engine at a time
 // (Engine::Current()); tests make one per test. The caller drives it:
@@ -27,7 +28,8 @@ class Object;
 //     while (running) engine.Frame(dt);
 //
 // Frame(dt) runs, in order:
-//  1. subsystems' OnFrameBegin (input), MainThreadQueue::Drain()
+//  1. subsystems' OnPollEvents (the window's events), OnFrameBegin (input
+//     snapshot), MainThreadQueue::Drain()
 //  2. fixed steps for the scaled time (timeScale * dt, capped at
 //     Time::maximumDeltaTime), each: FixedUpdate -> OnPhysicsStep (simulation,
 //     trigger and collision callbacks) -> routines waiting for the step
@@ -78,6 +80,8 @@ public:
     // Every object, in creation order (null gaps possible until the end of the frame).
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return ownedObjects; }
     int liveBehaviourCount() const;
+    // Live behaviours in the Update walk: only those whose class overrides Update.
+    int updatingBehaviourCount() const;
 
 private:
     friend class Object;
@@ -96,15 +100,32 @@ private:
     void Delete(GameObject* go);
     void CompactObjects();
 
-    // Behaviour lists.
+    // Behaviour lists: every live behaviour, and one list per per-frame
+    // callback holding only the behaviours whose class overrides it. Removal
+    // leaves a gap; a list is compacted once gaps are half of it, and at the
+    // end of the frame, never during a walk. So N removals cost O(N).
+    struct WalkList {
+        std::vector<Behaviour*> items;
+        std::size_t gaps = 0;
+    };
     void AddLive(Behaviour* b);
     void RemoveLive(Behaviour* b);
-    void CompactLive();
+    void CompactLive(bool always);
+    template <typename F> void WalkBehaviours(int walk, F&& fn);
 
     // Destruction.
     void RequestDestroy(Object* obj, float delay);
     void DestroyNow(Object* obj);
     void DestroyGameObjectNow(GameObject* go);
+    // Callbacks and routine ends for the object and its subtree; false when it
+    // was already being torn down.
+    bool TearDown(GameObject* go);
+    // Takes the torn-down object out of its parent (or scene) and deletes it with its subtree.
+    void Release(GameObject* go);
+    // Releases this pass's torn-down children together: one sweep of each
+    // parent's child list instead of one erase per child.
+    void ReleaseDeferred();
+    struct Subtree;
     void DestroyComponentNow(Component* c);
     void ProcessDestroys();
 
@@ -128,9 +149,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> ownedObjects;  // GameObject::registryIndex points here
     bool objectsHaveGaps = false;
 
-    std::vector<Behaviour*> live;   // active and enabled behaviours
+    WalkList walks[4];  // indexed by Behaviour::Walk
     int liveIterationDepth = 0;
-    bool liveHasGaps = false;
     std::vector<Ref<Behaviour>> pendingStart;
     std::vector<Ref<Behaviour>> startsInProgress;
 
@@ -140,6 +160,8 @@ private:
     };
     std::vector<Ref<Object>> destroyQueue;
     std::vector<Ref<Object>> destroysInProgress;
+    std::vector<Ref<GameObject>> deferredReleases;
+    std::vector<Transform*> sweptParents;
     std::vector<DelayedDestroy> delayedDestroys;
 
     double scaledTime = 0.0;     // exact accumulations; Time's floats are copies

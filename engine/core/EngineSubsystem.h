@@ -19,7 +19,10 @@ public:
     // Lower runs first within each hook. Read once, when the subsystem is added.
     virtual int order() const { return 0; }
 
-    virtual void OnFrameBegin() {}                      // step 1: input
+    // Step 1, before every OnFrameBegin: the window pumps its events into the
+    // input feed here, so the snapshot taken at OnFrameBegin holds them.
+    virtual void OnPollEvents() {}
+    virtual void OnFrameBegin() {}                      // step 1: input snapshot
     virtual void OnPhysicsStep(float /*fixedDeltaTime*/) {}  // step 2, after FixedUpdate
     virtual void OnAfterUpdate(float /*deltaTime*/) {}  // step 3, after delayed calls
     virtual void OnRender() {}                          // step 4, after LateUpdate

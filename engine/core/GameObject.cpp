@@ -39,6 +39,7 @@ GameObject* GameObject::CreateWith(std::unique_ptr<Transform> transform, std::st
         return nullptr;
     }
     GameObject* go = engine->Register(std::unique_ptr<GameObject>(new GameObject()));
+    go->components.reserve(4);  // the transform and a few components without regrowing
     go->objectName = name;
     go->ownerScene = parent ? parent->ownerScene : (scene ? scene : &SceneManager::GetActiveScene());
     Transform* t = transform.get();
@@ -127,7 +128,7 @@ void GameObject::WakeComponent(Component& c) {
 void GameObject::EnableComponent(Component& c) {
     if (c.live || !c.awake || c.awaitingBatch || c.isDestroying()) return;
     c.live = true;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (Behaviour* b = c.asBehaviour()) {
         if (Engine* engine = Engine::Current()) engine->AddLive(b);
     }
     c.OnEnable();
@@ -136,7 +137,7 @@ void GameObject::EnableComponent(Component& c) {
 void GameObject::DisableComponent(Component& c) {
     if (!c.live) return;
     c.live = false;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (Behaviour* b = c.asBehaviour()) {
         if (Engine* engine = Engine::Current()) engine->RemoveLive(b);
     }
     c.OnDisable();
@@ -179,12 +180,10 @@ void GameObject::DeactivateComponents() {
     for (std::size_t i = 0; i < components.size() && !hierarchyActive; ++i) {
         Component& c = *components[i];
         DisableComponent(c);
-        // Routines and delayed calls end with the object's activity, also for
-        // behaviours that were merely disabled.
-        if (auto* b = dynamic_cast<Behaviour*>(&c); b && engine) {
-            engine->coroutines().StopAll(*b);
-            engine->invokes().CancelAll(*b);
-        }
+        // Routines end with the object's activity, also for behaviours that
+        // were merely disabled. Delayed calls go on: they end only with
+        // CancelInvoke or the object's destruction.
+        if (Behaviour* b = c.asBehaviour(); b && engine) engine->coroutines().StopAll(*b);
     }
 }
 
@@ -220,7 +219,7 @@ GameObject* GameObject::ParentObject() const {
 void GameObject::VisitLiveBehaviours(void (*visit)(void* context, Behaviour& b), void* context) {
     // Index loop with a size re-check: a callback may add or destroy components.
     for (std::size_t i = 0; i < components.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components[i].get());
+        Behaviour* b = components[i]->asBehaviour();
         if (b && b->isActiveAndEnabled()) visit(context, *b);
     }
 }
@@ -252,8 +251,8 @@ void GameObject::SendAnimatorIK(int layerIndex) {
 int GameObject::SendMessage(std::string_view method, const MethodArg& arg, bool requireReceiver) {
     int called = 0;
     for (std::size_t i = 0; i < components.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components[i].get());
-        if (b && b->FindMethod(method, arg.kind()) && b->CallMethod(method, arg)) ++called;
+        Behaviour* b = components[i]->asBehaviour();
+        if (b && b->CallIfPresent(method, arg)) ++called;
     }
     if (called == 0 && requireReceiver) {
         Log::Warning("SendMessage " + Quote(method) + " on " + Quote(objectName) + " has no receiver");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
 #include "engine/core/MethodArg.h"
@@ -112,7 +113,13 @@ private:
     friend class Behaviour;
     friend class ActivationBatch;
 
-    GameObject() = default;
+    GameObject() : Object(Kind::GameObject) {}
+    // The per-frame walks a new behaviour of class T takes part in. B is
+    // Behaviour, named late: this header is read before Behaviour is complete.
+    template <typename B, typename T>
+    static void AssignPhases(T& component) {
+        static_cast<B&>(component).phases = B::template PhasesOf<T>();
+    }
     static GameObject* CreateWith(std::unique_ptr<Transform> transform, std::string_view name, GameObject* parent,
                                   Scene* scene);
     Component* Attach(std::unique_ptr<Component> component);
@@ -145,8 +152,10 @@ private:
     Transform* objectTransform = nullptr;
     Scene* ownerScene = nullptr;
     int registryIndex = -1;
-    bool tearingDown = false;  // DestroyGameObjectNow is running for it
-    std::vector<std::unique_ptr<Component>> components;  // [0] is the transform
+    int rootSlot = -1;             // index in its scene's roots while it is a root
+    bool tearingDown = false;      // its destruction has begun
+    bool releaseDeferred = false;  // torn down; leaves its parent at the end of the destroy pass
+    std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>> components;  // [0]: transform
 };
 
 }  // namespace fc
@@ -169,7 +178,9 @@ T* GameObject::AddComponent(Args&&... args) {
         if (auto* existing = dynamic_cast<T*>(objectTransform)) return existing;
         return static_cast<T*>(ReplaceTransform(std::make_unique<T>(std::forward<Args>(args)...)));
     } else {
-        return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        if constexpr (std::is_base_of_v<Behaviour, T>) AssignPhases<Behaviour>(*component);
+        return static_cast<T*>(Attach(std::move(component)));
     }
 }
 

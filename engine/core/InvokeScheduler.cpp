@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace fc {
@@ -10,37 +11,48 @@ namespace {
 constexpr double timeTolerance = 1e-5;
 }
 
+// The handle, not the pointer: a new behaviour may reuse a destroyed one's address.
+bool InvokeScheduler::Entry::OwnedBy(const Behaviour& b) const {
+    const ObjectHandle h = b.handle();
+    return ownerHandle.slot == h.slot && ownerHandle.generation == h.generation;
+}
+
 void InvokeScheduler::Add(Behaviour& owner, std::string_view name, double due, float rate,
                           std::function<void()> call) {
-    entries.push_back({&owner, std::string(name), due, rate, std::move(call), false});
+    entries.push_back({&owner, owner.handle(), std::string(name), due, rate, std::move(call), false});
 }
 
 void InvokeScheduler::Cancel(const Behaviour& owner, std::string_view name) {
     for (auto& e : entries) {
-        if (e.owner == &owner && e.name == name) e.cancelled = true;
+        if (!e.cancelled && e.OwnedBy(owner) && e.name == name) {
+            e.cancelled = true;
+            ++cancelledCount;
+        }
     }
-    Compact();
+    if (cancelledCount * 2 > entries.size()) Compact();
 }
 
 void InvokeScheduler::CancelAll(const Behaviour& owner) {
     for (auto& e : entries) {
-        if (e.owner == &owner) e.cancelled = true;
+        if (!e.cancelled && e.OwnedBy(owner)) {
+            e.cancelled = true;
+            ++cancelledCount;
+        }
     }
-    Compact();
+    if (cancelledCount * 2 > entries.size()) Compact();
 }
 
 bool InvokeScheduler::IsInvoking(const Behaviour& owner, std::string_view name) const {
-    for (const auto& e : entries) {
-        if (!e.cancelled && e.owner == &owner && e.name == name) return true;
-    }
-    return false;
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const Entry& e) { return e.Pending() && e.OwnedBy(owner) && e.name == name; });
 }
 
 bool InvokeScheduler::IsInvoking(const Behaviour& owner) const {
-    for (const auto& e : entries) {
-        if (!e.cancelled && e.owner == &owner) return true;
-    }
-    return false;
+    return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.Pending() && e.OwnedBy(owner); });
+}
+
+std::size_t InvokeScheduler::pendingCount() const {
+    return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.Pending(); }));
 }
 
 void InvokeScheduler::Run(double now) {
@@ -51,12 +63,13 @@ void InvokeScheduler::Run(double now) {
     for (std::size_t i = 0; i < count; ++i) {
         for (int fired = 0; fired < maxCatchUp; ++fired) {
             Entry& e = entries[i];
-            if (e.cancelled || e.due > now + timeTolerance) break;
+            if (!e.Pending() || e.due > now + timeTolerance) break;
             const bool repeating = e.rate > 0.0f;
             if (repeating) {
                 e.due += e.rate;
             } else {
                 e.cancelled = true;  // done; IsInvoking reads false inside the call
+                ++cancelledCount;
             }
             Behaviour* owner = e.owner;
             if (e.call) {
@@ -76,12 +89,14 @@ void InvokeScheduler::Run(double now) {
 
 void InvokeScheduler::Clear() {
     for (auto& e : entries) e.cancelled = true;
+    cancelledCount = entries.size();
     Compact();
 }
 
 void InvokeScheduler::Compact() {
     if (runDepth > 0) return;
-    std::erase_if(entries, [](const Entry& e) { return e.cancelled; });
+    std::erase_if(entries, [](const Entry& e) { return !e.Pending(); });
+    cancelledCount = 0;
 }
 
 }  // namespace fc

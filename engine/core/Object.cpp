@@ -1,5 +1,6 @@
 #include "engine/core/Object.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Log.h"
 
@@ -9,9 +10,19 @@ namespace {
 int nextInstanceId = 0;
 }
 
-Object::Object() : instanceId(++nextInstanceId), liveHandle(ObjectHandle::Acquire()) {}
+Object::Object(Kind k) : instanceId(++nextInstanceId), liveHandle(ObjectHandle::Acquire()), kind(k) {}
 
 Object::~Object() { ObjectHandle::Release(liveHandle); }
+
+void* Object::operator new(std::size_t size) { return BlockPool::Allocate(size); }
+
+void Object::operator delete(void* block, std::size_t size) noexcept { BlockPool::Free(block, size); }
+
+void* Object::operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+
+void Object::operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept {
+    ::operator delete(block, alignment);
+}
 
 void Object::Destroy(Object* obj, float delay) {
     if (!obj) return;

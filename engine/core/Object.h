@@ -2,6 +2,9 @@
 
 #include "engine/core/ObjectHandle.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <new>
 #include <string>
 
 namespace fc {
@@ -32,14 +35,25 @@ public:
     // True once Destroy was requested (the object still exists until the end of the frame).
     bool isDestroying() const { return destroyRequested; }
 
+    // Objects and components live in the BlockPool (see there).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    // Over-aligned classes keep the aligned heap.
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept;
+
 protected:
-    Object();
+    // What the object is, so the engine's hot paths need no dynamic_cast.
+    enum class Kind : std::uint8_t { Component, GameObject, Transform, Behaviour };
+    explicit Object(Kind kind = Kind::Component);
+    Kind objectKind() const { return kind; }
 
 private:
     friend class Engine;
     friend class GameObject;
     int instanceId;
     ObjectHandle liveHandle;
+    Kind kind;
     bool destroyRequested = false;
 };
 

@@ -1,13 +1,23 @@
 #include "engine/core/Routine.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/Check.h"
 #include "engine/platform/Log.h"
 
 #include <exception>
 #include <string>
 
 namespace fc {
+
+void* Routine::promise_type::operator new(std::size_t size) { return BlockPool::Allocate(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    BlockPool::Free(frame, size);
+}
+
+// ---- routines ----
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
@@ -51,10 +61,7 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) no
 void detail::SuspendRoutine(Routine::Handle routine, const RoutineWait& wait) noexcept {
     CoroutineRecord* record = routine.promise().record;
     Engine* engine = Engine::Current();
-    if (!record || !engine) {
-        Log::Error("A routine awaited outside a running engine; it will not resume");
-        return;
-    }
+    if (!FC_CHECK(record && engine, "A routine awaited outside a running engine; it will not resume")) return;
     engine->coroutines().Suspend(*record, routine, wait);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -51,6 +52,11 @@ public:
     struct promise_type {
         CoroutineRecord* record = nullptr;  // the started routine this step belongs to
         Handle parent;                      // the routine awaiting this one, if nested
+
+        // Frames come from the BlockPool: starting a routine allocates
+        // nothing once the pool holds a frame of its size.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() const noexcept { return {}; }

@@ -24,7 +24,7 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
     const std::size_t slash = nameOrPath.find('/');
     const std::string_view first = nameOrPath.substr(0, slash);
     const std::string_view rest = slash == std::string_view::npos ? std::string_view() : nameOrPath.substr(slash + 1);
-    for (GameObject* root : roots) {
+    for (GameObject* root : rootGameObjects()) {
         if (!root->activeInHierarchy() || root->name() != first) continue;
         if (rest.empty()) return root;
         Transform* found = root->transform()->Find(rest);
@@ -33,10 +33,46 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
-void Scene::AddRoot(GameObject* go) {
-    if (std::find(roots.begin(), roots.end(), go) == roots.end()) roots.push_back(go);
+const std::vector<GameObject*>& Scene::rootGameObjects() const {
+    CompactRoots();
+    return roots;
 }
 
-void Scene::RemoveRoot(GameObject* go) { roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end()); }
+void Scene::AddRoot(GameObject* go) {
+    if (go->rootSlot >= 0) return;
+    go->rootSlot = static_cast<int>(roots.size());
+    roots.push_back(go);
+}
+
+void Scene::RemoveRoot(GameObject* go) {
+    const int slot = go->rootSlot;
+    if (slot < 0 || slot >= static_cast<int>(roots.size()) || roots[static_cast<std::size_t>(slot)] != go) return;
+    go->rootSlot = -1;
+    roots[static_cast<std::size_t>(slot)] = nullptr;
+    ++rootGaps;
+    while (!roots.empty() && !roots.back()) {
+        roots.pop_back();
+        --rootGaps;
+    }
+}
+
+void Scene::CompactRoots() const {
+    if (rootGaps == 0) return;
+    std::size_t out = 0;
+    for (GameObject* go : roots) {
+        if (!go) continue;
+        go->rootSlot = static_cast<int>(out);
+        roots[out++] = go;
+    }
+    roots.resize(out);
+    rootGaps = 0;
+}
+
+GameObject* Scene::LastRoot() const { return roots.empty() ? nullptr : roots.back(); }
+
+void Scene::RenumberRoots() {
+    CompactRoots();
+    for (std::size_t i = 0; i < roots.size(); ++i) roots[i]->rootSlot = static_cast<int>(i);
+}
 
 }  // namespace fc

@@ -24,11 +24,11 @@ public:
     // -1 for scenes that are not registered (the start-up scene, DontDestroyOnLoad).
     int buildIndex() const { return index; }
     bool isLoaded() const { return loaded; }
-    int rootCount() const { return static_cast<int>(roots.size()); }
+    int rootCount() const { return static_cast<int>(roots.size() - rootGaps); }
 
     // Root objects in creation (or re-parenting) order.
-    const std::vector<GameObject*>& rootGameObjects() const { return roots; }
-    std::vector<GameObject*> GetRootGameObjects() const { return roots; }
+    const std::vector<GameObject*>& rootGameObjects() const;
+    std::vector<GameObject*> GetRootGameObjects() const { return rootGameObjects(); }
 
     // A new active object in this scene (the parent's scene when a parent is given).
     GameObject* CreateGameObject(std::string_view name = "GameObject", GameObject* parent = nullptr);
@@ -45,13 +45,21 @@ private:
     friend class Transform;
     friend class Object;
     GameObject* CreateWithTransform(std::unique_ptr<Transform> transform, std::string_view name, GameObject* parent);
+    // O(1): each root knows its slot. Removal leaves a gap (none at the back),
+    // closed when the roots are next read.
     void AddRoot(GameObject* go);
     void RemoveRoot(GameObject* go);
+    void CompactRoots() const;
+    // The last root, or null (unloading goes from the back).
+    GameObject* LastRoot() const;
+    // Renumbers after a reorder (sibling index changes).
+    void RenumberRoots();
 
     std::string sceneName;
     int index;
     bool loaded = false;
-    std::vector<GameObject*> roots;
+    mutable std::vector<GameObject*> roots;  // null: a gap
+    mutable std::size_t rootGaps = 0;
 };
 
 }  // namespace fc

@@ -3,6 +3,7 @@
 #include "engine/core/ActivationBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Check.h"
 #include "engine/platform/Log.h"
 
 #include <algorithm>
@@ -283,20 +284,32 @@ void SceneManager::Unload(Scene& scene) {
     if (engine) engine->ForEachSubsystem([&](EngineSubsystem& s) { s.OnSceneUnloading(scene); });
     sceneUnloaded.Invoke(scene);
     if (engine) {
-        // OnDestroy may create objects in the dying scene; they go too, but a
-        // scene that keeps refilling itself is given up on.
-        std::size_t budget = scene.roots.size() * 2 + 64;
-        while (!scene.roots.empty() && budget-- > 0) engine->DestroyGameObjectNow(scene.roots.front());
-        if (!scene.roots.empty()) {
-            Log::Error("Scene " + Quote(scene.name()) + " kept creating objects while unloading; " +
-                       std::to_string(scene.roots.size()) + " left behind");
-            for (GameObject* go : scene.roots) go->SetSceneRecursive(nullptr);
-            scene.roots.clear();
-        }
+        DestroyRoots(*engine, scene);
     }
     scene.loaded = false;
     if (activeScene == &scene) activeScene = nullptr;
     std::erase_if(scenes, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
+}
+
+void SceneManager::DestroyRoots(Engine& engine, Scene& scene) {
+    // From the back, so no root list is shifted. OnDestroy may create objects
+    // in the dying scene; they go too, but a scene that keeps refilling itself
+    // is given up on.
+    std::size_t budget = static_cast<std::size_t>(scene.rootCount()) * 2 + 64;
+    while (GameObject* last = scene.LastRoot()) {
+        if (budget-- == 0) break;
+        engine.DestroyGameObjectNow(last);
+    }
+    if (FC_CHECK(scene.rootCount() == 0, "Scene " + Quote(scene.name()) + " kept creating objects while unloading; " +
+                                             std::to_string(scene.rootCount()) + " left behind")) {
+        return;
+    }
+    for (GameObject* go : scene.rootGameObjects()) {
+        go->rootSlot = -1;
+        go->SetSceneRecursive(nullptr);
+    }
+    scene.roots.clear();
+    scene.rootGaps = 0;
 }
 
 void SceneManager::UnloadAll() {
@@ -304,7 +317,7 @@ void SceneManager::UnloadAll() {
     while (!scenes.empty()) Unload(*scenes.back());
     Engine* engine = Engine::Current();
     if (!engine) return;
-    while (!persistentScene->roots.empty()) engine->DestroyGameObjectNow(persistentScene->roots.front());
+    DestroyRoots(*engine, *persistentScene);
 }
 
 }  // namespace fc

@@ -12,6 +12,8 @@
 
 namespace fc {
 
+class Engine;
+
 enum class LoadSceneMode { Single, Additive };
 
 // Builds a scene's content: creates its objects and sets their fields. Runs
@@ -91,6 +93,7 @@ private:
     void PerformLoad(int buildIndex, LoadSceneMode mode);
     void Unload(Scene& scene);
     void UnloadAll();  // engine shutdown
+    void DestroyRoots(Engine& engine, Scene& scene);
     std::vector<Scene*> AllScenes() const;  // loaded scenes plus DontDestroyOnLoad
 
     std::vector<Registration> registry;

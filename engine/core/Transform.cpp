@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Check.h"
 #include "engine/platform/Log.h"
 
 #include <algorithm>
@@ -219,9 +220,9 @@ void Transform::AttachTo(Transform* newParent, int index) {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parentTransform) return;
-    if (newParent && newParent->IsChildOf(this)) {
-        Log::Error("SetParent: '" + (newParent ? newParent->name() : std::string()) + "' is '" + name() +
-                   "' or below it; refused");
+    if (!FC_CHECK(!newParent || !newParent->IsChildOf(this),
+                  "SetParent: '" + (newParent ? newParent->name() : std::string()) + "' is '" + name() +
+                      "' or below it; refused")) {
         return;
     }
     if (newParent && newParent->isDestroying()) {
@@ -302,12 +303,12 @@ int Transform::GetSiblingIndex() const {
     }
     const GameObject* go = gameObject();
     if (!go || !go->scene()) return 0;
-    const auto& roots = go->scene()->rootGameObjects();
-    return static_cast<int>(std::find(roots.begin(), roots.end(), go) - roots.begin());
+    go->scene()->CompactRoots();
+    return std::max(go->rootSlot, 0);
 }
 
 void Transform::SetSiblingIndex(int index) {
-    std::vector<Transform*>* siblingsOfParent = parentTransform ? &parentTransform->children : nullptr;
+    auto* siblingsOfParent = parentTransform ? &parentTransform->children : nullptr;
     if (siblingsOfParent) {
         auto& siblings = *siblingsOfParent;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -317,10 +318,13 @@ void Transform::SetSiblingIndex(int index) {
     }
     GameObject* go = gameObject();
     if (!go || !go->scene()) return;
-    auto& roots = go->scene()->roots;
+    Scene& scene = *go->scene();
+    scene.CompactRoots();
+    auto& roots = scene.roots;
     roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
     index = std::clamp(index, 0, static_cast<int>(roots.size()));
     roots.insert(roots.begin() + index, go);
+    scene.RenumberRoots();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
@@ -24,7 +25,7 @@ enum class Space { World, Self };
 // which swaps the transform and keeps pose, parent and children.
 class Transform : public Component {
 public:
-    Transform() = default;
+    Transform() : Component(Kind::Transform) {}
     ~Transform() override;
 
     // ---- local ----
@@ -121,7 +122,8 @@ private:
     Quaternion localRot;
     Vector3 localScl = Vector3::one;
     Transform* parentTransform = nullptr;
-    std::vector<Transform*> children;
+    std::vector<Transform*, PoolAllocator<Transform*>> children;
+    bool sweepPending = false;  // the engine removes destroyed children from `children` in one sweep
 
     // World cache, valid while !worldDirty. Invariant: a dirty transform has only
     // dirty descendants, so marking can stop at the first dirty one.

@@ -289,7 +289,8 @@ void ReportOnce(std::string_view format, const FormatProblem& problem) {
         if (reported.size() >= 1024) reported.clear();
         reported.emplace(format);
     }
-    const std::string shown = format.size() > 200 ? std::string(format.substr(0, 200)) + "..." : std::string(format);
+    std::string shown(format.substr(0, 200));
+    if (format.size() > 200) shown += "...";
     Log::Warning("Format: \"" + shown + "\": " + problem.reason);
 }
 

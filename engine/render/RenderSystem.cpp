@@ -61,7 +61,7 @@ void RenderSystem::RemoveOverlay(int id) {
     std::erase_if(overlays, [id](const auto& entry) { return entry.first == id; });
 }
 
-void RenderSystem::OnFrameBegin() {
+void RenderSystem::OnPollEvents() {
     if (attachedWindow) attachedWindow->PumpEvents();
 }
 

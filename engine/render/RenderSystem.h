@@ -32,7 +32,7 @@ public:
 
     // Late in each hook: after the UI and game subsystems.
     int order() const override { return 1000; }
-    void OnFrameBegin() override;
+    void OnPollEvents() override;
     void OnRender() override;
     void OnShutdown() override;
 
@@ -42,7 +42,8 @@ public:
     RenderBackend& backend() { return *activeBackend; }
     void SetBackend(std::unique_ptr<RenderBackend> backend);
 
-    // The window pumps its events at OnFrameBegin and presents after OnRender.
+    // The window pumps its events at OnPollEvents (before the input snapshot of
+    // the same frame) and presents after OnRender.
     void AttachWindow(Window* window);
     Window* window() const { return attachedWindow; }
 

@@ -48,6 +48,13 @@ void BaseWeaponManager::Start() {
 
 void BaseWeaponManager::Update() { BaseUpdate(); }
 
+void BaseWeaponManager::OnEnable() {
+    // Switched off mid-reload, the gun lost its reload routine with its
+    // object: it must not stay "reloading" for good. The magazine is as it
+    // was; the next trigger pull reloads again.
+    if (isReloading && !reloadRoutine.IsRunning()) isReloading = false;
+}
+
 void BaseWeaponManager::BaseUpdate() {
     if (!IsFiring()) currentSpread = Mathf::MoveTowards(currentSpread, 0.0f, spreadDecayPerSecond * Time::deltaTime);
     HandleRecoilRecovery();
@@ -161,7 +168,7 @@ void BaseWeaponManager::HandleRecoilRecovery() {
 
 void BaseWeaponManager::StartReload() {
     if (isReloading || currentMagazine >= magazineSize || currentAmmo <= 0) return;
-    StartCoroutine("ReloadRoutine", ReloadRoutine());
+    reloadRoutine = StartCoroutine("ReloadRoutine", ReloadRoutine());
 }
 
 Routine BaseWeaponManager::ReloadRoutine() {

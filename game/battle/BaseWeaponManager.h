@@ -66,6 +66,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnEnable() override;
 
     virtual bool IsFiring() const = 0;
     virtual void FireBullet();
@@ -95,6 +96,8 @@ protected:
     void StepRecoil();
     void SetGunPose(const Vector3& position, const Vector3& euler);
     Vector3 GunEuler() const;
+
+    Coroutine reloadRoutine;
 
 private:
     RecoilPhase phase = RecoilPhase::None;

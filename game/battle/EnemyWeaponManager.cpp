@@ -32,6 +32,12 @@ void EnemyWeaponManager::Start() {
     }
 }
 
+void EnemyWeaponManager::OnEnable() {
+    BaseWeaponManager::OnEnable();
+    // As for the reload: a burst cut off with its object is over.
+    if (isInBurst && !burstRoutine.IsRunning()) isInBurst = false;
+}
+
 bool EnemyWeaponManager::CanShoot() const {
     return canSeeTarget && !isReloading && currentMagazine > 0 && allowedToFire;
 }
@@ -44,7 +50,7 @@ void EnemyWeaponManager::Update() {
     }
     if (currentMagazine > 0 && !isReloading && allowedToFire && canSeeTarget && !isInBurst &&
         Time::time >= nextFireTime) {
-        StartCoroutine("BurstFire", BurstFire());
+        burstRoutine = StartCoroutine("BurstFire", BurstFire());
     }
 }
 

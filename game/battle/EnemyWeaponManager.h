@@ -45,6 +45,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnEnable() override;
     bool IsFiring() const override { return isInBurst; }
 
     void SetTarget(Transform* newTarget) { target = newTarget; }
@@ -53,7 +54,8 @@ public:
     void CheckTargetVisibility();
 
 private:
-    Ref<Component> holderComponent;  // keeps enemyController honest if its component goes
+    Ref<Component> holderComponent;
+    Coroutine burstRoutine;  // keeps enemyController honest if its component goes
 };
 
 }  // namespace fc

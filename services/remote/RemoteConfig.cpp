@@ -2,15 +2,14 @@
 
 #include "engine/platform/BoundedFile.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/WorkerThread.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <cctype>
 #include <charconv>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -84,43 +83,6 @@ std::optional<std::string> ReadLimited(const std::filesystem::path& file, std::s
     return text;
 }
 
-// Ends a request at its deadline from a thread of its own: the client's own
-// timeouts bound each read, not the whole exchange, so a server that drips its
-// status line one byte at a time would otherwise hold the fetch for ever.
-class Deadline {
-public:
-    Deadline(httplib::Client& http, std::chrono::steady_clock::time_point at)
-        : thread([this, &http, at] {
-              std::unique_lock lock(mutex);
-              if (woken.wait_until(lock, at, [this] { return finished; })) return;
-              expired = true;
-              lock.unlock();
-              http.stop();
-          }) {}
-    ~Deadline() {
-        {
-            std::lock_guard lock(mutex);
-            finished = true;
-        }
-        woken.notify_all();
-        thread.join();
-    }
-    Deadline(const Deadline&) = delete;
-    Deadline& operator=(const Deadline&) = delete;
-
-    bool hasExpired() {
-        std::lock_guard lock(mutex);
-        return expired;
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable woken;
-    bool finished = false;
-    bool expired = false;
-    std::thread thread;
-};
-
 // A key from outside, fit for one log line.
 std::string ShownKey(const std::string& key) {
     std::string shown = key.substr(0, 64);
@@ -156,7 +118,7 @@ struct RemoteConfig::State {
     ConfigInfo info;
     bool inFlight = false;
     bool shuttingDown = false;
-    httplib::Client* client = nullptr;  // the http request in flight, so shutdown can abort it
+    HttpClient* client = nullptr;  // the http request in flight, so shutdown can abort it
     std::thread fetchThread;
 
     void OnWorker(std::function<void()> job) {
@@ -171,12 +133,7 @@ struct RemoteConfig::State {
 
 std::optional<std::string> RemoteConfig::State::FetchHttp(const FetchSource& source,
                                                           std::chrono::milliseconds timeout, std::string& why) {
-    httplib::Client http(source.host, source.port);
-    http.set_connection_timeout(timeout);
-    http.set_read_timeout(timeout);
-    http.set_write_timeout(timeout);
-    http.set_keep_alive(false);
-    http.set_follow_location(false);
+    HttpClient http(source.host, source.port);
     {
         std::lock_guard lock(mutex);
         if (shuttingDown) {
@@ -185,41 +142,30 @@ std::optional<std::string> RemoteConfig::State::FetchHttp(const FetchSource& sou
         }
         client = &http;
     }
-    std::string body;
-    bool tooLarge = false;
-    bool tooSlow = false;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    httplib::Result result = [&] {
-        Deadline watch(http, deadline);
-        httplib::Result got = http.Get(
-            source.path, [](const httplib::Response&) { return true; },
-            [&](const char* data, std::size_t length) {
-                if (body.size() + length > maxConfigBytes) return !(tooLarge = true);
-                if (std::chrono::steady_clock::now() > deadline) return !(tooSlow = true);
-                body.append(data, length);
-                return true;
-            });
-        tooSlow = tooSlow || watch.hasExpired();
-        return got;
-    }();
+    HttpResponse response = http.Get(source.path, timeout, maxConfigBytes);
     bool aborted = false;
     {
         std::lock_guard lock(mutex);
         client = nullptr;
         aborted = shuttingDown;
     }
-    if (!result) {
-        if (tooLarge) why = "the answer is larger than " + std::to_string(maxConfigBytes) + " bytes";
-        else if (tooSlow) why = "the answer took longer than " + std::to_string(timeout.count()) + " ms";
-        else if (aborted) why = "the client is shutting down";
-        else why = "no answer (" + httplib::to_string(result.error()) + ")";
+    switch (response.outcome) {
+        case HttpResponse::Outcome::Answered: break;
+        case HttpResponse::Outcome::TooLarge:
+            why = "the answer is larger than " + std::to_string(maxConfigBytes) + " bytes";
+            return std::nullopt;
+        case HttpResponse::Outcome::TooSlow:
+            why = "the answer took longer than " + std::to_string(timeout.count()) + " ms";
+            return std::nullopt;
+        case HttpResponse::Outcome::NoAnswer:
+            why = aborted ? "the client is shutting down" : "no answer (" + response.error + ")";
+            return std::nullopt;
+    }
+    if (response.status != 200) {
+        why = "HTTP status " + std::to_string(response.status);
         return std::nullopt;
     }
-    if (result->status != 200) {
-        why = "HTTP status " + std::to_string(result->status);
-        return std::nullopt;
-    }
-    return body;
+    return std::move(response.body);
 }
 
 std::optional<std::map<std::string, bool>> RemoteConfig::State::Fetch(const std::string& setting,
@@ -245,7 +191,7 @@ RemoteConfig::~RemoteConfig() {
     {
         std::lock_guard lock(state->mutex);
         state->shuttingDown = true;
-        if (state->client) state->client->stop();
+        if (state->client) state->client->Stop();
         fetching = std::move(state->fetchThread);
     }
     if (fetching.joinable()) fetching.join();

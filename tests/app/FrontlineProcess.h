@@ -22,12 +22,16 @@ extern char** environ;
 
 namespace fc::test {
 
-inline std::filesystem::path FrontlinePath() {
+// The shipping executable, or its test build that also has the script
+// driver's test scenes (DriverTest, DriverTestNext).
+inline std::filesystem::path FrontlinePath(bool withTestScenes = false) {
     const char* dir = std::getenv("FC_BUILD_DIR");
-    return std::filesystem::path(dir ? dir : ".") / "frontline";
+    return std::filesystem::path(dir ? dir : ".") / (withTestScenes ? "frontline_test_scenes" : "frontline");
 }
 
 struct ProcessOptions {
+    // Run frontline_test_scenes, for a start at DriverTest.
+    bool testScenes = false;
     // HOME and XDG_DATA_HOME point here, so no run can reach the real saves.
     std::filesystem::path home;
     // Files the process writes may not grow past this (0: no limit).
@@ -39,7 +43,7 @@ public:
     FrontlineProcess(const std::vector<std::string>& args, const ProcessOptions& options = {}) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
-        std::vector<std::string> argv{FrontlinePath().string()};
+        std::vector<std::string> argv{FrontlinePath(options.testScenes).string()};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> env = Environment(options);
         // Everything the child needs is made before fork: only async-safe calls after it.

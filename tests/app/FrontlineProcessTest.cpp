@@ -196,6 +196,7 @@ TEST_F(FrontlineProcessTest, AScriptMustBeARegularFileOfBoundedSize) {
 }
 
 TEST_F(FrontlineProcessTest, AScriptWithAByteOrderMarkRuns) {
+    options.testScenes = true;
     WriteText(data / "bom.txt", "\xEF\xBB\xBF" "frames 1\nexpect-scene DriverTest\n");
     const Finished run = RunFrontline({"--headless", "--data-dir", (data / "save").string(), "--scene", "DriverTest",
                                        "--script", (data / "bom.txt").string()},
@@ -207,6 +208,7 @@ TEST_F(FrontlineProcessTest, AScriptWithAByteOrderMarkRuns) {
 TEST_F(FrontlineProcessTest, AWriteTheStoreRefusesFailsAScriptedRunUnlessExpected) {
     // Files may not grow past 256 KiB: a 300 KB value cannot be saved.
     options.fileSizeLimit = 256 * 1024;
+    options.testScenes = true;
     const std::string set = "set-pref Note string \"" + std::string(300 * 1000, 'n') + "\"\nframes 1\n";
     WriteText(data / "refused.txt", set);
     WriteText(data / "expected.txt", "expect-error \"cannot save\"\n" + set);

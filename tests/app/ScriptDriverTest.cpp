@@ -9,6 +9,7 @@
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "tests/scenes/DriverTestScene.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,8 @@ TEST_F(ScriptDriverTest, InteractableMeansShownAndSwitchedOn) {
 }
 
 TEST_F(ScriptDriverTest, AnErrorLineFailsTheRunUnlessTheScriptExpectsIt) {
+    test::ExpectErrorLog("Store: cannot save");
+    test::ExpectErrorLog("Audio: the mixer broke");
     beforeFirstFrame = [] { Log::Error("Store: cannot save \"TotalCash\""); };
     std::string out = Run(
         "expect-error \"cannot save\"\n"
@@ -178,6 +181,8 @@ TEST_F(ScriptDriverTest, AnErrorLineFailsTheRunUnlessTheScriptExpectsIt) {
 }
 
 TEST_F(ScriptDriverTest, AnExpectedErrorCoversOnlyWhatIsLoggedAfterIt) {
+    test::ExpectErrorLog("late, but after the last command");
+    test::ExpectErrorLog("too early");
     Run("frames 1\nset-pref Go int 1\nexpect-error \"late\"\n", 100, /*summarise=*/false);
     Log::Error("late, but after the last command");
     driver->PrintSummary();

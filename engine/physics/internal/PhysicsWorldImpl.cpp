@@ -997,18 +997,25 @@ void PhysicsWorldImpl::DispatchEvent(const ContactEvent& event) {
     }
 }
 
+int PhysicsWorldImpl::Receivers(std::uint32_t self, GameObject* (&out)[2]) {
+    out[0] = out[1] = nullptr;
+    Collider* selfCollider = FindCollider(self);
+    if (selfCollider == nullptr) return 0;
+    out[0] = selfCollider->gameObject();
+    Rigidbody* body = AttachedBody(self);
+    if (body == nullptr || body->gameObject() == out[0]) return 1;
+    out[1] = body->gameObject();
+    return 2;
+}
+
 void PhysicsWorldImpl::SendTrigger(ContactPhase phase, std::uint32_t self, std::uint32_t other) {
     if (!Listens(self)) return;
-    GameObject* receivers[2] = {nullptr, nullptr};
-    Collider* selfCollider = FindCollider(self);
-    if (selfCollider == nullptr) return;
-    receivers[0] = selfCollider->gameObject();
-    if (Rigidbody* body = AttachedBody(self); body && body->gameObject() != receivers[0]) {
-        receivers[1] = body->gameObject();
-    }
-    for (GameObject* receiver : receivers) {
+    GameObject* receivers[2];
+    const int count = Receivers(self, receivers);
+    for (int i = 0; i < count; ++i) {
+        GameObject* receiver = receivers[i];
         // Any callback may have switched either side off.
-        if (receiver == nullptr || !IsLive(self) || !IsLive(other)) continue;
+        if (!IsLive(self) || !IsLive(other)) continue;
         Collider& otherCollider = *FindCollider(other);
         switch (phase) {
             case ContactPhase::Enter: receiver->SendTriggerEnter(otherCollider); break;
@@ -1044,15 +1051,11 @@ void PhysicsWorldImpl::FillCollision(std::uint32_t self, std::uint32_t other, co
 void PhysicsWorldImpl::SendCollision(ContactPhase phase, std::uint32_t self, std::uint32_t other,
                                      const TrackedPair* pair) {
     if (!Listens(self)) return;
-    GameObject* receivers[2] = {nullptr, nullptr};
-    Collider* selfCollider = FindCollider(self);
-    if (selfCollider == nullptr) return;
-    receivers[0] = selfCollider->gameObject();
-    if (Rigidbody* body = AttachedBody(self); body && body->gameObject() != receivers[0]) {
-        receivers[1] = body->gameObject();
-    }
-    for (GameObject* receiver : receivers) {
-        if (receiver == nullptr || !IsLive(self) || !IsLive(other)) continue;
+    GameObject* receivers[2];
+    const int count = Receivers(self, receivers);
+    for (int i = 0; i < count; ++i) {
+        GameObject* receiver = receivers[i];
+        if (!IsLive(self) || !IsLive(other)) continue;
         Collision collision;
         FillCollision(self, other, phase == ContactPhase::Exit ? nullptr : pair, collision);
         switch (phase) {

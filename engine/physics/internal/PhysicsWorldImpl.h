@@ -206,6 +206,9 @@ private:
     static bool HasListeners(const GameObject& go, ListenerCache& cache);
     // Some behaviour on the collider's object, or on its body's object, may want callbacks.
     bool Listens(std::uint32_t colliderId);
+    // Who hears a contact of collider `self`: its own object and, when it is
+    // a shape of a body on another object, the body's object. Returns how many.
+    int Receivers(std::uint32_t self, GameObject* (&out)[2]);
     void SendTrigger(ContactPhase phase, std::uint32_t self, std::uint32_t other);
     void SendCollision(ContactPhase phase, std::uint32_t self, std::uint32_t other, const TrackedPair* pair);
     void FillCollision(std::uint32_t self, std::uint32_t other, const TrackedPair* pair, Collision& out);

@@ -318,6 +318,22 @@ TEST_F(BattleSceneTest, TheFirstBattleOpensOnItsIntroAndTheSkipStartsIt) {
     EXPECT_EQ(GameObject::Find("BattleIntro"), nullptr);
 }
 
+TEST_F(BattleSceneTest, ThePausePanelClosesAndOpensAgain) {
+    Load(1);
+    for (int round = 0; round < 2; ++round) {
+        UiQuery::FindButton("PauseButton")->onClick.Invoke();
+        EXPECT_TRUE(GameObject::Find("PausePanel")) << "round " << round;
+        EXPECT_FALSE(GameObject::Find("Hud"));
+        EXPECT_FLOAT_EQ(Time::timeScale, 0.0f);
+        engine.Frame(0.02f);
+        UiQuery::FindButton("ResumeButton")->onClick.Invoke();
+        EXPECT_FALSE(GameObject::Find("PausePanel"));
+        EXPECT_TRUE(GameObject::Find("Hud"));
+        EXPECT_FLOAT_EQ(Time::timeScale, 1.0f);
+        engine.Frame(0.02f);
+    }
+}
+
 TEST_F(BattleSceneTest, ABattleTheListDoesNotHaveShowsTheErrorPanel) {
     Load(9);
     GameObject* panel = GameObject::Find("LevelErrorPanel");

@@ -1,4 +1,5 @@
 #include "tests/engine/anim/AnimTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <gmock/gmock.h>
 
@@ -121,10 +122,15 @@ TEST_F(AnimatorIKTest, WithoutAnIKPassNoCallbackRuns) {
     EXPECT_THAT(user->journal, ElementsAre("Update", "LateUpdate", "Update", "LateUpdate"));
 }
 
-class TwoBoneReachTest : public AnimatorIKTest, public ::testing::WithParamInterface<Vector3> {};
+struct ReachCase {
+    const char* name;
+    Vector3 target;
+};
+
+class TwoBoneReachTest : public AnimatorIKTest, public ::testing::WithParamInterface<ReachCase> {};
 
 TEST_P(TwoBoneReachTest, HandReachesAReachableTargetAndBonesKeepTheirLengths) {
-    const Vector3 target = GetParam();
+    const Vector3 target = GetParam().target;
     PinRightHand(target);
     Frames(1);
     EXPECT_LT(Vector3::Distance(At("RightHand"), target), 1e-3f);
@@ -134,11 +140,12 @@ TEST_P(TwoBoneReachTest, HandReachesAReachableTargetAndBonesKeepTheirLengths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, TwoBoneReachTest,
-                         ::testing::Values(Vector3{0.3f, 1.2f, 0.4f},      // held out in front (the straight arm bends)
-                                           Vector3{0.6f, 1.2f, 0.2f},      // to the side
-                                           Vector3{0.3f, 1.9f, 0.1f},      // overhead
-                                           Vector3{0.35f, 1.45f, 0.1f},    // close to the shoulder
-                                           Vector3{-0.1f, 1.3f, 0.35f}));  // across the chest
+                         ::testing::Values(ReachCase{"InFront", {0.3f, 1.2f, 0.4f}},  // the straight arm bends
+                             ReachCase{"ToTheSide", {0.6f, 1.2f, 0.2f}},
+                             ReachCase{"Overhead", {0.3f, 1.9f, 0.1f}},
+                             ReachCase{"CloseToTheShoulder", {0.35f, 1.45f, 0.1f}},
+                             ReachCase{"AcrossTheChest", {-0.1f, 1.3f, 0.35f}}),
+                         fc::test::CaseName());
 
 TEST_F(AnimatorIKTest, OutOfReachTheArmStretchesTowardsTheTarget) {
     PinRightHand({1.5f, 1.5f, 0.0f});
@@ -189,6 +196,7 @@ TEST_F(AnimatorIKTest, MissingChainIsLoggedOnceAndSkipped) {
 // ---- look-at ----
 
 struct LookCase {
+    const char* name;
     float weight, head, clamp;
     float expectedDegrees;  // how far the head turns towards a target 90 degrees to its right
 };
@@ -212,10 +220,14 @@ TEST_P(LookAtTest, HeadTurnsByTheWeightsWithinTheClamp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Weights, LookAtTest,
-                         ::testing::Values(LookCase{1.0f, 1.0f, 0.0f, 90.0f}, LookCase{0.5f, 1.0f, 0.0f, 45.0f},
-                                           LookCase{1.0f, 0.5f, 0.0f, 45.0f}, LookCase{0.7f, 0.7f, 0.0f, 44.1f},
-                                           LookCase{1.0f, 1.0f, 0.75f, 45.0f}, LookCase{1.0f, 1.0f, 1.0f, 0.0f},
-                                           LookCase{0.0f, 1.0f, 0.0f, 0.0f}));
+                         ::testing::Values(LookCase{"Full", 1.0f, 1.0f, 0.0f, 90.0f},
+                                           LookCase{"HalfWeight", 0.5f, 1.0f, 0.0f, 45.0f},
+                                           LookCase{"HalfHead", 1.0f, 0.5f, 0.0f, 45.0f},
+                                           LookCase{"WeightTimesHead", 0.7f, 0.7f, 0.0f, 44.1f},
+                                           LookCase{"ClampedByAQuarter", 1.0f, 1.0f, 0.75f, 45.0f},
+                                           LookCase{"FullyClamped", 1.0f, 1.0f, 1.0f, 0.0f},
+                                           LookCase{"NoWeight", 0.0f, 1.0f, 0.0f, 0.0f}),
+                         fc::test::CaseName());
 
 TEST_F(AnimatorIKTest, BodyWeightTurnsTheSpine) {
     user->onIK = [](Animator& a, int) {

@@ -1,4 +1,5 @@
 #include "tests/engine/anim/AnimTestSupport.h"
+#include "tests/support/CaseName.h"
 
 namespace fc {
 namespace {
@@ -29,6 +30,7 @@ protected:
 };
 
 struct KeyCase {
+    const char* name;
     KeyInterpolation interpolation;
     float time;      // normalised
     float expected;  // degrees of pitch
@@ -50,12 +52,13 @@ TEST_P(KeyInterpolationTest, RotationTrackSamplesBetweenItsKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyInterpolationTest,
-                         ::testing::Values(KeyCase{KeyInterpolation::Linear, 0.5f, -45.0f},
-                                           KeyCase{KeyInterpolation::Linear, 0.25f, -22.5f},
-                                           KeyCase{KeyInterpolation::Smooth, 0.25f, -90.0f * 0.15625f},
-                                           KeyCase{KeyInterpolation::Smooth, 0.5f, -45.0f},
-                                           KeyCase{KeyInterpolation::Constant, 0.9f, 0.0f},
-                                           KeyCase{KeyInterpolation::Linear, 1.7f, -90.0f}));
+                         ::testing::Values(KeyCase{"LinearHalfway", KeyInterpolation::Linear, 0.5f, -45.0f},
+                                           KeyCase{"LinearQuarter", KeyInterpolation::Linear, 0.25f, -22.5f},
+                                           KeyCase{"SmoothQuarter", KeyInterpolation::Smooth, 0.25f, -90.0f * 0.15625f},
+                                           KeyCase{"SmoothHalfway", KeyInterpolation::Smooth, 0.5f, -45.0f},
+                                           KeyCase{"ConstantHoldsTheKey", KeyInterpolation::Constant, 0.9f, 0.0f},
+                                           KeyCase{"LinearPastTheEnd", KeyInterpolation::Linear, 1.7f, -90.0f}),
+                         fc::test::CaseName());
 
 TEST_F(AnimatorPoseTest, PositionTrackMovesABoneAndALoopWraps) {
     auto controller = AnimatorController::Create("Crouch");

@@ -1,4 +1,6 @@
 #include "AudioTestSupport.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TestExpectations.h"
 
 #include <cstdint>
 #include <limits>
@@ -35,6 +37,7 @@ struct BadClip {
 class AudioClipRejects : public ::testing::TestWithParam<BadClip> {};
 
 TEST_P(AudioClipRejects, BadLayoutGivesNullAndOneError) {
+    test::ExpectErrorLog("AudioClip 'bad'");
     const BadClip c = GetParam();
     LogCapture logs;
     EXPECT_EQ(AudioClip::Create("bad", std::vector<float>(c.samples, 0.1f), c.channels, c.frequency), nullptr);
@@ -47,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Audio, AudioClipRejects,
                          ::testing::Values(BadClip{"no samples", 0, 1, 44100}, BadClip{"no channels", 10, 0, 44100},
                                            BadClip{"three channels", 9, 3, 44100},
                                            BadClip{"half a stereo frame", 11, 2, 44100},
-                                           BadClip{"zero rate", 10, 1, 0}, BadClip{"negative rate", 10, 1, -5}));
+                                           BadClip{"zero rate", 10, 1, 0}, BadClip{"negative rate", 10, 1, -5}),
+                         [](const auto& info) { return fc::test::CaseIdentifier(info.param.why); });
 
 TEST(AudioClip, OutOfRangeAndNonFiniteSamplesAreRepaired) {
     LogCapture logs;

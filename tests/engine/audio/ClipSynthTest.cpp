@@ -4,6 +4,7 @@
 #include "engine/audio/ClipSynth.h"
 #include "engine/audio/MusicSynth.h"
 #include "engine/audio/WavFile.h"
+#include "tests/support/TestExpectations.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -275,6 +276,7 @@ TEST(WavFile, WritesEveryLibraryClipAsPlayablePcm) {
 }
 
 TEST(WavFile, UnwritablePathFailsWithAnError) {
+    test::ExpectErrorLog("WavFile: cannot open");
     LogCapture logs;
     EXPECT_FALSE(WavFile::Write("/nonexistent-folder/x.wav", *ConstantClip(0.1f, 0.1f)));
     EXPECT_EQ(logs.Count(LogLevel::Error, "cannot open"), 1u);

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Mixer.h"
 #include "engine/core/AllocationStats.h"
+#include "tests/support/CaseName.h"
 
 namespace fc::test {
 namespace {
@@ -28,6 +29,7 @@ int FramesUntilEnd(Mixer& mixer, MixerVoiceId id, int limit = 1000000) {
 }
 
 struct GainCase {
+    const char* name;
     float value, left, right;
 };
 
@@ -45,9 +47,10 @@ TEST_P(MixerGains, OutputIsSampleTimesChannelGain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Audio, MixerGains,
-                         ::testing::Values(GainCase{0.5f, 1.0f, 1.0f}, GainCase{0.5f, 0.5f, 0.25f},
-                                           GainCase{-0.6f, 0.0f, 1.0f}, GainCase{0.7f, 1.0f, 0.0f},
-                                           GainCase{0.4f, 0.0f, 0.0f}));
+                         ::testing::Values(GainCase{"Unity", 0.5f, 1.0f, 1.0f}, GainCase{"Halved", 0.5f, 0.5f, 0.25f},
+                                           GainCase{"NegativeRightOnly", -0.6f, 0.0f, 1.0f},
+                                           GainCase{"LeftOnly", 0.7f, 1.0f, 0.0f}, GainCase{"Silent", 0.4f, 0.0f, 0.0f}),
+                         fc::test::CaseName());
 
 TEST(Mixer, VoicesAdd) {
     Mixer mixer;
@@ -108,6 +111,7 @@ TEST(Mixer, VoiceGainChangesGlide) {
 }
 
 struct PitchCase {
+    const char* name;
     int clipFrames;
     int clipRate;
     float pitch;
@@ -127,10 +131,12 @@ TEST_P(MixerPitch, PitchAndClipRateSetTheDuration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Audio, MixerPitch,
-                         ::testing::Values(PitchCase{4410, 44100, 1.0f, 4410}, PitchCase{4410, 44100, 2.0f, 2205},
-                                           PitchCase{4410, 44100, 0.5f, 8820},
-                                           PitchCase{2205, 22050, 1.0f, 4410},  // resampled up
-                                           PitchCase{4410, 88200, 1.0f, 2205}));
+                         ::testing::Values(PitchCase{"AsRecorded", 4410, 44100, 1.0f, 4410},
+                                           PitchCase{"OctaveUp", 4410, 44100, 2.0f, 2205},
+                                           PitchCase{"OctaveDown", 4410, 44100, 0.5f, 8820},
+                                           PitchCase{"HalfRateClip", 2205, 22050, 1.0f, 4410},  // resampled up
+                                           PitchCase{"DoubleRateClip", 4410, 88200, 1.0f, 2205}),
+                         fc::test::CaseName());
 
 TEST(Mixer, ResamplingInterpolatesLinearly) {
     Mixer mixer;

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/LogCapture.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 

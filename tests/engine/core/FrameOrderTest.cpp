@@ -1,6 +1,7 @@
 #include "CoreTestSupport.h"
 
 #include "engine/platform/MainThreadQueue.h"
+#include "tests/support/CaseName.h"
 
 namespace fc::test {
 namespace {
@@ -40,6 +41,7 @@ TEST_F(FrameOrderTest, SubsystemsRunByOrderThenByArrival) {
 }
 
 struct FixedCase {
+    const char* name;
     float dt;
     float timeScale;
     int expectedSteps;
@@ -63,10 +65,12 @@ TEST_P(FixedStepTable, StepsFollowScaledTimeWithACap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, FixedStepTable,
-                         ::testing::Values(FixedCase{0.1f, 1.0f, 5}, FixedCase{0.01f, 1.0f, 0},
-                                           FixedCase{0.1f, 0.0f, 0}, FixedCase{0.1f, 2.0f, 10},
-                                           FixedCase{1.0f, 1.0f, 16},  // capped at 0.3333 s
-                                           FixedCase{0.1f, 0.5f, 2}));
+                         ::testing::Values(FixedCase{"FiveSteps", 0.1f, 1.0f, 5},
+                                           FixedCase{"ShorterThanAStep", 0.01f, 1.0f, 0},
+                                           FixedCase{"Paused", 0.1f, 0.0f, 0}, FixedCase{"DoubleSpeed", 0.1f, 2.0f, 10},
+                                           FixedCase{"LongFrameCapped", 1.0f, 1.0f, 16},  // capped at 0.3333 s
+                                           FixedCase{"HalfSpeed", 0.1f, 0.5f, 2}),
+                         fc::test::CaseName());
 
 TEST_F(FrameOrderTest, FixedStepsCarryTheRemainderAcrossFrames) {
     Recorder* r = MakeRecorder("A");
@@ -170,6 +174,15 @@ TEST_F(FrameOrderTest, ApplicationPauseReachesLiveBehaviours) {
     engine.SetApplicationPaused(false);
     EXPECT_EQ(p->seen, (std::vector<bool>{true, false}));
     EXPECT_TRUE(off->seen.empty());
+}
+
+TEST_F(FrameOrderTest, AFrameInsideAFrameIsRefusedByACheck) {
+    ExpectCheckFailure("from inside a frame");
+    Recorder* r = MakeRecorder("A");
+    r->logFrames = false;
+    r->onUpdate = [this](Recorder&) { engine.Frame(0.1f); };
+    Frames(2);
+    EXPECT_EQ(Time::frameCount, 2);
 }
 
 }  // namespace

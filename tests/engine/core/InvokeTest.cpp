@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "tests/support/CaseName.h"
 
 namespace fc::test {
 namespace {
@@ -56,16 +57,13 @@ TEST_F(InvokeTest, CancelAllStopsRepeatingCalls) {
     EXPECT_EQ(caller->calledAt, (std::vector<int>{1, 2}));
 }
 
-TEST_F(InvokeTest, DeactivationCancelsButDisablingDoesNot) {
-    caller->Invoke("ComepleteDely", 0.2f);
-    caller->SetEnabled(false);
-    Frames(3);
-    EXPECT_EQ(caller->calledAt, (std::vector<int>{2}));
-    caller->Invoke("ComepleteDely", 0.2f);
+TEST_F(InvokeTest, AnInactiveObjectMayScheduleAndItsCallsRun) {
     caller->gameObject()->SetActive(false);
-    caller->gameObject()->SetActive(true);
-    Frames(5);
-    EXPECT_EQ(caller->calledAt, (std::vector<int>{2}));
+    caller->Invoke("ComepleteDely", 0.2f);
+    caller->InvokeRepeating("Other", 0.1f, 0.2f);
+    Frames(3);
+    EXPECT_EQ(caller->calledAt, (std::vector<int>{-1, 2, -3}));
+    EXPECT_TRUE(caller->IsInvoking("Other"));
 }
 
 TEST_F(InvokeTest, TimeScaleStretchesTheDelay) {
@@ -126,6 +124,7 @@ public:
 };
 
 struct ArgCase {
+    const char* name;
     const char* method;
     MethodArg arg;
     std::string expected;  // empty: no receiver
@@ -142,14 +141,15 @@ TEST_P(SendMessageTable, ConvertsWhereSensible) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, SendMessageTable,
-                         ::testing::Values(ArgCase{"TakeDamage", MethodArg(25), "int 25"},
-                                           ArgCase{"TakeDamage", MethodArg(2.6f), "int 3"},
-                                           ArgCase{"SetVolume", MethodArg(2), "float 2.000000"},
-                                           ArgCase{"Toogle", MethodArg(true), "bool on"},
-                                           ArgCase{"Say", MethodArg("hello"), "text hello"},
-                                           ArgCase{"Ping", MethodArg(7), "none"},
-                                           ArgCase{"Say", MethodArg(3), ""},
-                                           ArgCase{"Missing", MethodArg(), ""}));
+                         ::testing::Values(ArgCase{"IntToInt", "TakeDamage", MethodArg(25), "int 25"},
+                                           ArgCase{"FloatRoundsToInt", "TakeDamage", MethodArg(2.6f), "int 3"},
+                                           ArgCase{"IntToFloat", "SetVolume", MethodArg(2), "float 2.000000"},
+                                           ArgCase{"BoolToBool", "Toogle", MethodArg(true), "bool on"},
+                                           ArgCase{"TextToText", "Say", MethodArg("hello"), "text hello"},
+                                           ArgCase{"IgnoredByNoArgument", "Ping", MethodArg(7), "none"},
+                                           ArgCase{"IntIsNoText", "Say", MethodArg(3), ""},
+                                           ArgCase{"NoSuchMethod", "Missing", MethodArg(), ""}),
+                         fc::test::CaseName());
 
 TEST_F(CoreTest, SendMessageReachesEveryBehaviourAndLogsWithoutReceiver) {
     GameObject* go = GameObject::Create("Target");

@@ -265,6 +265,7 @@ TEST_F(LifecycleTest, DestroyImmediateRunsCallbacksNow) {
 }
 
 TEST_F(LifecycleTest, TransformCannotBeDestroyedAlone) {
+    ExpectCheckFailure("a Transform cannot be destroyed on its own");
     GameObject* go = GameObject::Create("A");
     Object::Destroy(go->transform());
     Frames(1);

@@ -1,7 +1,10 @@
 #include "CoreTestSupport.h"
 
+#include "engine/core/AllocationStats.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/GetWaitDelay.h"
 #include "engine/core/Ref.h"
+#include "tests/support/CaseName.h"
 
 namespace fc::test {
 namespace {
@@ -37,6 +40,7 @@ TEST_F(RoutineTest, WaitForSecondsResumesOnTheTenthFrameOfTenthSecondFrames) {
 }
 
 struct ScaleCase {
+    const char* name;
     float timeScale;
     bool realtime;
     int expectedFrame;  // -1: never within 100 frames
@@ -60,9 +64,12 @@ TEST_P(WaitScaleTable, ResumesWhenEnoughTimeOfItsKindPassed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, WaitScaleTable,
-                         ::testing::Values(ScaleCase{1.0f, false, 10}, ScaleCase{0.5f, false, 20},
-                                           ScaleCase{2.0f, false, 5}, ScaleCase{0.0f, false, -1},
-                                           ScaleCase{0.0f, true, 10}, ScaleCase{0.5f, true, 10}));
+                         ::testing::Values(ScaleCase{"Normal", 1.0f, false, 10}, ScaleCase{"HalfSpeed", 0.5f, false, 20},
+                                           ScaleCase{"DoubleSpeed", 2.0f, false, 5},
+                                           ScaleCase{"PausedNever", 0.0f, false, -1},
+                                           ScaleCase{"RealtimePaused", 0.0f, true, 10},
+                                           ScaleCase{"RealtimeHalfSpeed", 0.5f, true, 10}),
+                         fc::test::CaseName());
 
 // Where in the frame each awaitable resumes, against the engine's hooks.
 struct PointCase {
@@ -340,6 +347,7 @@ TEST_F(RoutineTest, RoutineStoppingItselfEndsAtItsNextWait) {
 }
 
 TEST_F(RoutineTest, ThrowingRoutineIsLoggedAndEnded) {
+    ExpectErrorLog("A routine threw and was ended");
     Runner* r = MakeRunner();
     Coroutine h = r->StartCoroutine([]() -> Routine {
         co_await WaitForNextFrame();
@@ -376,6 +384,57 @@ TEST_F(RoutineTest, BadGetWaitDurationFallsBackToZero) {
     WaitForSeconds& w = GetWaitDelay::GetWait(-3.0f);
     EXPECT_FLOAT_EQ(w.seconds, 0.0f);
     EXPECT_EQ(logs.Count(LogLevel::Warning, "GetWait"), 1u);
+}
+
+Routine Step(int& steps) {
+    co_await WaitForNextFrame();
+    ++steps;
+}
+
+Routine Shot(int& steps, int& finished) {
+    co_await Step(steps);  // a nested step's frame comes from the pool as well
+    co_await GetWaitDelay::GetWait(0.1f);
+    ++finished;
+}
+
+// Battle bursts start routines every frame: once the pool holds frames of
+// their size, starting, running and ending them takes nothing from the heap.
+TEST_F(RoutineTest, StartingRoutinesAllocatesNothingOnceWarm) {
+    if (!BlockPool::pooling) GTEST_SKIP() << "the sanitizer build gives every frame its own heap block";
+    AllocationStats::Enable();
+    Runner* r = MakeRunner();
+    int steps = 0, finished = 0;
+    const auto burst = [&] {
+        for (int i = 0; i < 16; ++i) r->StartCoroutine("Shot", Shot(steps, finished));
+    };
+    for (int warm = 0; warm < 3; ++warm) {
+        burst();
+        Frames(3);
+    }
+    const std::uint64_t before = AllocationStats::allocations();
+    burst();
+    const std::uint64_t afterStarts = AllocationStats::allocations();
+    Frames(3);
+    const std::uint64_t afterRuns = AllocationStats::allocations();
+    EXPECT_EQ(afterStarts - before, 0u) << "allocations by 16 StartCoroutine calls";
+    EXPECT_EQ(afterRuns - afterStarts, 0u) << "allocations while they ran and ended";
+    EXPECT_EQ(finished, 64);
+    EXPECT_EQ(engine.coroutines().runningCount(), 0);
+}
+
+// A handle names a routine of one behaviour; stopping it through another is a
+// mix-up the check reports, and the routine goes on.
+TEST_F(RoutineTest, StoppingAnotherBehavioursRoutineIsRefusedByACheck) {
+    ExpectCheckFailure("with a routine of another behaviour");
+    Runner* owner = MakeRunner("Owner");
+    Runner* stranger = MakeRunner("Stranger");
+    int ticks = 0;
+    Coroutine h = owner->StartCoroutine(Ticker(ticks));
+    stranger->StopCoroutine(h);
+    EXPECT_TRUE(h.IsRunning());
+    EXPECT_EQ(logs.Count(LogLevel::Error, "'Stranger'"), 1u);
+    owner->StopCoroutine(h);
+    EXPECT_FALSE(h.IsRunning());
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ TEST_F(SceneManagerTest, DontDestroyOnLoadSurvivesLoads) {
 }
 
 TEST_F(SceneManagerTest, UnknownSceneLogsAndChangesNothing) {
+    ExpectErrorLog("no scene named 'Nowhere'");
+    ExpectErrorLog("no scene has build index 17");
     SceneManager::LoadScene("MainMenu");
     Frames(1);
     SceneManager::LoadScene("Nowhere");

@@ -1,6 +1,7 @@
 #include "CoreTestSupport.h"
 
 #include "engine/core/Transform.h"
+#include "tests/support/CaseName.h"
 
 namespace fc::test {
 namespace {
@@ -96,6 +97,7 @@ TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalValues) {
 }
 
 TEST_F(TransformTest, SetParentRefusesCycles) {
+    ExpectCheckFailure("SetParent");
     Transform* a = Make("A");
     Transform* b = Make("B", a);
     b->SetParent(b);
@@ -106,6 +108,7 @@ TEST_F(TransformTest, SetParentRefusesCycles) {
 }
 
 struct EulerCase {
+    const char* name;
     Vector3 set;
     Vector3 readBack;
 };
@@ -128,9 +131,12 @@ TEST_P(EulerTable, ReadsBackInZeroTo360) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, EulerTable,
-                         ::testing::Values(EulerCase{{0, -90, 0}, {0, 270, 0}}, EulerCase{{-30, 0, 0}, {330, 0, 0}},
-                                           EulerCase{{0, 450, 0}, {0, 90, 0}}, EulerCase{{10, 20, 30}, {10, 20, 30}},
-                                           EulerCase{{0, 0, -45}, {0, 0, 315}}));
+                         ::testing::Values(EulerCase{"NegativeYaw", {0, -90, 0}, {0, 270, 0}},
+                                           EulerCase{"NegativePitch", {-30, 0, 0}, {330, 0, 0}},
+                                           EulerCase{"YawPastAFullTurn", {0, 450, 0}, {0, 90, 0}},
+                                           EulerCase{"AllThreeInRange", {10, 20, 30}, {10, 20, 30}},
+                                           EulerCase{"NegativeRoll", {0, 0, -45}, {0, 0, 315}}),
+                         fc::test::CaseName());
 
 TEST_F(TransformTest, LookAtPointsForwardAtTheTarget) {
     Transform* turret = Make("Turret");

@@ -1,7 +1,7 @@
 #include "engine/nav/NavCrowd.h"
 
 #include "engine/nav/NavMesh.h"
-#include "tests/engine/nav/NavTestGeometry.h"
+#include "tests/support/NavTestGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/platform/LogCapture.h"
-#include "tests/engine/nav/NavTestGeometry.h"
+#include "tests/support/NavTestGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,8 @@
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/LogCapture.h"
-#include "tests/engine/nav/NavTestGeometry.h"
+#include "tests/support/NavTestGeometry.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,7 @@ TEST_F(NavSurfaceTest, TheLayerMaskLeavesOutOtherLayers) {
 }
 
 TEST_F(NavSurfaceTest, NoWalkableGeometryLeavesNoMesh) {
+    test::ExpectErrorLog("NavMesh bake: no usable triangles");
     LogCapture log;
     NavMeshSurface* surface = MakeSurface();
     EXPECT_FALSE(surface->BuildNavMesh());

@@ -1,7 +1,8 @@
 #include "engine/nav/NavMesh.h"
 
 #include "engine/platform/LogCapture.h"
-#include "tests/engine/nav/NavTestGeometry.h"
+#include "tests/support/NavTestGeometry.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,7 @@ TEST(NavMeshBakeTest, SlopesSteeperThanTheLimitAreNotWalkable) {
 }
 
 TEST(NavMeshBakeTest, DownwardFacingTrianglesAreNotWalkable) {
+    test::ExpectErrorLog("no walkable surface");
     Soup soup;
     soup.AddQuad({0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10});  // normal -Y
     LogCapture log;
@@ -205,6 +207,7 @@ struct BadInputCase {
 };
 
 TEST(NavMeshBakeTest, BadInputIsLoggedAndNeverCrashes) {
+    test::ExpectErrorLog("NavMesh bake: no usable triangles");
     Soup floor;
     floor.AddFloor(0.0f, 0.0f, 10.0f, 10.0f);
     auto withExtra = [&](std::vector<Vector3> extraVertices, std::vector<int> extraTriangles) {

@@ -1,4 +1,5 @@
 #include "PhysicsTestSupport.h"
+#include "tests/support/TestExpectations.h"
 
 #include <algorithm>
 
@@ -13,6 +14,20 @@ protected:
         return Physics::Raycast(Vector3(x, 50, z), Vector3::down, hit) ? hit.point.y : -1000.0f;
     }
 };
+
+// Colliders have no per-frame callback: a field of crates adds nothing to the
+// engine's Update walk.
+TEST_F(ColliderTest, CollidersTakeNoPartInTheUpdateWalk) {
+    const int before = engine.updatingBehaviourCount();
+    for (int i = 0; i < 100; ++i) {
+        GameObject* crate = Object("Crate", Vector3(static_cast<float>(i), 0, 0));
+        crate->AddComponent<BoxCollider>();
+        crate->AddComponent<SphereCollider>();
+    }
+    Frames(2);
+    EXPECT_EQ(engine.updatingBehaviourCount(), before);
+    EXPECT_GE(engine.liveBehaviourCount(), 200);
+}
 
 TEST_F(ColliderTest, CapsuleHeightAndCentreChangeAtRunTime) {
     StaticBox("Ground", Vector3(0, -0.5f, 0), Vector3(20, 1, 20));
@@ -144,6 +159,7 @@ struct BadMeshCase {
 class BadMesh : public ColliderTest, public ::testing::WithParamInterface<BadMeshCase> {};
 
 TEST_P(BadMesh, IsLoggedAndCollidesWithNothing) {
+    test::ExpectErrorLog(GetParam().logged);
     auto* mesh = Object("Broken", Vector3::zero)->AddComponent<MeshCollider>();
     mesh->SetMesh(GetParam().vertices, GetParam().triangles);
     EXPECT_TRUE(mesh->triangles().empty());

@@ -2,6 +2,7 @@
 #include "engine/platform/LogCapture.h"
 
 #include "TempDir.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,7 @@ TEST_F(ApplicationTest, DefaultDataDirFollowsXdgThenHome) {
 }
 
 TEST_F(ApplicationTest, UnusableDataDirFallsBackToTheDefaultWithOneError) {
+    test::ExpectErrorLog("cannot use data folder");
     test::TempDir dir;
     test::WriteFile(dir / "file", "not a folder");
     ScopedEnv xdg("XDG_DATA_HOME", (dir / "xdg").c_str());
@@ -86,6 +88,7 @@ TEST_F(ApplicationTest, UnusableDataDirFallsBackToTheDefaultWithOneError) {
 }
 
 TEST_F(ApplicationTest, OnlyPlainWebAddressesAreOpened) {
+    test::ExpectErrorLog("OpenURL refused");
     std::vector<std::string> opened;
     Application::SetUrlOpener([&](const std::string& url) {
         opened.push_back(url);
@@ -145,6 +148,7 @@ TEST_F(ApplicationTest, SystemOpenerPassesTheUrlAsOneArgumentWithoutAShell) {
 }
 
 TEST_F(ApplicationTest, MissingSystemOpenerIsLoggedNotFatal) {
+    test::ExpectErrorLog("cannot start xdg-open");
     test::TempDir dir;
     ScopedEnv path("PATH", dir.path().c_str());
     LogCapture capture;
@@ -197,6 +201,7 @@ TEST_F(ApplicationTest, MemInfoParsingAcceptsOnlyAWellFormedTotal) {
 }
 
 TEST_F(ApplicationTest, MemorySizeIsTheSystemsUnlessOverridden) {
+    test::ExpectErrorLog("memory size override");
     const int real = Application::systemMemorySize();
     EXPECT_GT(real, 64);
     Application::SetSystemMemorySizeOverride(2048);

@@ -2,6 +2,7 @@
 #include "engine/platform/LogCapture.h"
 
 #include "TempDir.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@ protected:
 };
 
 TEST_F(LogTest, CaptureCountsLinesByLevelAndText) {
+    test::ExpectErrorLog("PlayerPrefs: store is corrupt");
+    test::ExpectErrorLog("Format: bad placeholder");
     LogCapture capture;
     Log::Info("PlayerPrefs: opened");
     Log::Error("PlayerPrefs: store is corrupt");
@@ -38,6 +41,7 @@ TEST_F(LogTest, CaptureCountsLinesByLevelAndText) {
 }
 
 TEST_F(LogTest, CapturesSeeLinesBelowTheMinimumThatTheFileDoesNot) {
+    test::ExpectErrorLog("something broke");
     test::TempDir dir;
     ASSERT_TRUE(Log::OpenFile(dir.path()));
     EXPECT_EQ(Log::filePath(), dir / "frontline.log");
@@ -70,6 +74,7 @@ TEST_F(LogTest, FileIsAppendedAcrossOpens) {
 }
 
 TEST_F(LogTest, UnopenableFileIsReportedAndStderrKeepsWorking) {
+    test::ExpectErrorLog("cannot open log file");
     test::TempDir dir;
     test::WriteFile(dir / "plain", "x");
     LogCapture capture;

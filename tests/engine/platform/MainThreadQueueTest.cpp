@@ -1,5 +1,6 @@
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ TEST_F(MainThreadQueueTest, CallbacksPostedDuringADrainWaitForTheNextOne) {
 }
 
 TEST_F(MainThreadQueueTest, ThrowingCallbacksAreLoggedAndTheRestStillRun) {
+    test::ExpectErrorLog("a posted callback threw");
     LogCapture capture;
     bool after = false;
     MainThreadQueue::Post([] { throw std::runtime_error("reward callback broke"); });

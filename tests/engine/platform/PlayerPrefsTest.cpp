@@ -1,6 +1,7 @@
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,7 @@ const RefusalCase refusals[] = {
 };
 
 TEST_F(PlayerPrefsTest, ATransactionTheStoreDoesNotTakeWholeIsUndoneInTheCacheToo) {
+    test::ExpectErrorLog("the store did not take a transaction");
     for (const RefusalCase& c : refusals) {
         SCOPED_TRACE(c.name);
         disk = {};
@@ -242,6 +244,7 @@ TEST_F(PlayerPrefsTest, ATransactionTheStoreDoesNotTakeWholeIsUndoneInTheCacheTo
 }
 
 TEST_F(PlayerPrefsTest, AnExceptionLeavingATransactionUndoesIt) {
+    test::ExpectErrorLog("an exception left a transaction");
     disk.entries = {{"TotalCash", 500}};
     PlayerPrefs::UseStore(std::make_unique<FlakyStore>(disk));
     LogCapture capture;

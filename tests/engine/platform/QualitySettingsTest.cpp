@@ -1,5 +1,6 @@
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/QualitySettings.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ TEST_F(QualitySettingsTest, OutOfRangeLevelsAreClampedAndLogged) {
 }
 
 TEST_F(QualitySettingsTest, ReplacedPresetsKeepTheLevelValid) {
+    test::ExpectErrorLog("an empty preset list was refused");
     QualitySettings::SetQualityLevel(2);
     std::vector<int> seen;
     QualitySettings::qualityLevelChanged().AddListener([&](int level) { seen.push_back(level); });

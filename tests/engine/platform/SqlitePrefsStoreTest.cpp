@@ -7,6 +7,7 @@
 
 #include "ChildProcess.h"
 #include "TempDir.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -350,6 +351,7 @@ const CorruptCase corruptCases[] = {
 };
 
 TEST_F(SqlitePrefsStoreTest, ACorruptFileIsMovedAsideWithExactlyOneErrorAndAFreshStoreStarts) {
+    test::ExpectErrorLog("is corrupt");
     for (const CorruptCase& c : corruptCases) {
         SCOPED_TRACE(c.name);
         test::TempDir caseDir;
@@ -388,6 +390,7 @@ TEST_F(SqlitePrefsStoreTest, ACorruptFileIsMovedAsideWithExactlyOneErrorAndAFres
 }
 
 TEST_F(SqlitePrefsStoreTest, TwoCorruptionsInOneSecondKeepBothFiles) {
+    test::ExpectErrorLog("is corrupt");
     LogCapture quiet;
     test::WriteFile(file, std::string(2048, 'A'));
     { SqlitePrefsStore first(file); }

@@ -2,6 +2,7 @@
 
 #include "engine/render/MeshFilter.h"
 #include "engine/render/PrimitiveMesh.h"
+#include "tests/support/TestExpectations.h"
 
 namespace fc::test {
 namespace {
@@ -102,6 +103,7 @@ TEST(MeshTest, EditedVerticesMoveTheBoundsAfterRecalculation) {
 }
 
 TEST(MeshTest, BadTrianglesAreRefusedWithALogLine) {
+    test::ExpectErrorLog("Mesh 'quad'");
     LogCapture logs;
     Mesh m = MakeQuad();
     const int outOfRange[] = {0, 1, 4};

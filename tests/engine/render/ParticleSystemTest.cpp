@@ -7,6 +7,7 @@
 #include "engine/platform/LogCapture.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemSubsystem.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,7 @@ TEST_F(ParticleSystemTest, BurstAtStartGivesThatManyThenAllDieAfterTheirLifetime
 }
 
 struct RateCase {
+    const char* name;
     float rate;
     int afterOneSecond;
 };
@@ -100,8 +102,10 @@ TEST_P(ParticleRate, RateOverTimeEmitsThatManyPerSecondWhateverTheFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, ParticleRate,
-                         ::testing::Values(RateCase{10, 10}, RateCase{1, 1}, RateCase{33, 33}, RateCase{250, 250},
-                                           RateCase{2.4f, 2}, RateCase{0, 0}));
+                         ::testing::Values(RateCase{"Ten", 10, 10}, RateCase{"One", 1, 1}, RateCase{"ThirtyThree", 33, 33},
+                                           RateCase{"TwoHundredFifty", 250, 250}, RateCase{"Fractional", 2.4f, 2},
+                                           RateCase{"None", 0, 0}),
+                         fc::test::CaseName());
 
 TEST_F(ParticleSystemTest, SizeAndColourOverLifetimeAtMidLife) {
     ParticleSystem* ps = Make();

@@ -1,5 +1,6 @@
 #include "engine/platform/LogCapture.h"
 #include "engine/render/Texture2D.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,7 @@ TEST(PngTest, SaveAndLoadFileRoundTrip) {
 }
 
 TEST(PngTest, MissingFileFailsWithOneLine) {
+    test::ExpectErrorLog("Texture2D.LoadFromFile: cannot open");
     LogCapture logs;
     Texture2D t;
     EXPECT_FALSE(t.LoadFromFile("/nonexistent/folder/none.png"));
@@ -118,6 +120,7 @@ TEST(PngTest, MissingFileFailsWithOneLine) {
 }
 
 TEST(PngTest, EmptyTextureDoesNotEncode) {
+    test::ExpectErrorLog("Texture2D.EncodeToPNG: empty texture");
     LogCapture logs;
     EXPECT_TRUE(Texture2D().EncodeToPNG().empty());
     EXPECT_EQ(logs.Count(LogLevel::Error), 1u);
@@ -154,6 +157,7 @@ std::vector<BadPng> BadPngs() {
 }
 
 TEST(PngTest, BadFilesFailCleanlyWithOneLogLineAndLeaveTheTextureAlone) {
+    test::ExpectErrorLog("Texture2D.LoadImage: cannot decode PNG");
     for (const BadPng& c : BadPngs()) {
         SCOPED_TRACE(std::string(c.name) + " (" + std::to_string(c.bytes.size()) + " bytes)");
         LogCapture logs;
@@ -169,6 +173,7 @@ TEST(PngTest, BadFilesFailCleanlyWithOneLogLineAndLeaveTheTextureAlone) {
 }
 
 TEST(PngTest, EveryFlippedByteEitherDecodesOrFailsWithOneLine) {
+    test::ExpectErrorLog("Texture2D.LoadImage: cannot decode PNG");
     // Fuzz-ish: any single corrupted byte must neither crash nor leave a
     // half-written texture; ancillary damage may still decode.
     const Bytes good = MakePattern(12, 10, TextureFormat::RGBA8).EncodeToPNG();

@@ -1,5 +1,6 @@
 #include "engine/platform/LogCapture.h"
 #include "engine/render/Texture2D.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ TEST(TextureTest, FormatsConvertColours) {
 }
 
 TEST(TextureTest, SetPixelsNeedsOneColourPerPixel) {
+    test::ExpectErrorLog("Texture2D.SetPixels");
     LogCapture logs;
     Texture2D t(2, 2);
     const std::vector<Color> three(3, Color::red);
@@ -54,6 +56,7 @@ TEST(TextureTest, SetPixelsNeedsOneColourPerPixel) {
 }
 
 TEST(TextureTest, RefusedSizesLeaveAnEmptyTexture) {
+    test::ExpectErrorLog("Texture2D: refused size");
     LogCapture logs;
     Texture2D huge(Texture2D::maxDimension + 1, 4);
     EXPECT_EQ(huge.width(), 0);

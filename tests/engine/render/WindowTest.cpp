@@ -1,6 +1,8 @@
 #include "RenderTestSupport.h"
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSubsystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/render/GlRenderer.h"
@@ -152,6 +154,31 @@ TEST_F(WindowTest, MouseEventsReachTheInputFeedWithTheOriginAtTheBottomLeft) {
     const float scale = static_cast<float>(window.height()) / 180.0f;
     EXPECT_NEAR(Input::GetTouch(0).position.x, 30.0f * scale, 1.0f);
     EXPECT_NEAR(Input::GetTouch(0).position.y, window.height() - 40.0f * scale, 1.0f);
+}
+
+// The renderer pumps the window before the input snapshot, so a click is seen
+// by the frame that follows it, not one frame later.
+TEST_F(WindowTest, AClickReachesTheNextFramesUpdate) {
+    struct Watcher : Behaviour {
+        std::vector<int> pressedFrames;
+        void Update() override {
+            if (Input::GetMouseButtonDown(0)) pressedFrames.push_back(Time::frameCount);
+        }
+    };
+    engine.GetOrAddSubsystem<InputSubsystem>();
+    Watcher* watcher = GameObject::Create("Watcher")->AddComponent<Watcher>();
+    engine.Frame(1.0f / 60.0f);  // Start
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 30;
+    e.button.y = 40;
+    SDL_PushEvent(&e);
+    const int next = Time::frameCount + 1;
+    engine.Frame(1.0f / 60.0f);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(watcher->pressedFrames, std::vector<int>{next});
 }
 
 TEST_F(WindowTest, ClosingTheWindowAsksTheApplicationToQuit) {

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "engine/render/Texture2D.h"
+#include "tests/support/CaseName.h"
 
 #include <cmath>
 #include <memory>
@@ -40,6 +41,7 @@ protected:
 };
 
 struct RadialCase {
+    const char* name;
     float amount;
     int origin;
     bool clockwise;
@@ -74,15 +76,17 @@ TEST_P(RadialFillTable, SweepCoversTheExpectedPart) {
 // bottom is the bottom-left quadrant; counter-clockwise the bottom-right one.
 INSTANTIATE_TEST_SUITE_P(
     Amounts, RadialFillTable,
-    ::testing::Values(RadialCase{0.0f, 0, true, 0.0f, {}},
-                      RadialCase{0.25f, 0, true, 5000.0f, Rect::MinMaxRect(-100, -50, 0, 0)},
-                      RadialCase{0.25f, 0, false, 5000.0f, Rect::MinMaxRect(0, -50, 100, 0)},
-                      RadialCase{0.25f, 2, true, 5000.0f, Rect::MinMaxRect(0, 0, 100, 50)},
-                      RadialCase{0.25f, 1, true, 5000.0f, Rect::MinMaxRect(0, -50, 100, 0)},
-                      RadialCase{0.5f, 3, true, 10000.0f, Rect::MinMaxRect(-100, 0, 100, 50)},
-                      RadialCase{0.125f, 0, true, 2500.0f, Rect::MinMaxRect(-100, -50, 0, 0)},
-                      RadialCase{1.0f, 0, true, 20000.0f, Rect::MinMaxRect(-100, -50, 100, 50)},
-                      RadialCase{1.0f, 3, false, 20000.0f, Rect::MinMaxRect(-100, -50, 100, 50)}));
+    ::testing::Values(RadialCase{"Empty", 0.0f, 0, true, 0.0f, {}},
+                      RadialCase{"QuarterFromOrigin0", 0.25f, 0, true, 5000.0f, Rect::MinMaxRect(-100, -50, 0, 0)},
+                      RadialCase{"QuarterFromOrigin0Anticlockwise", 0.25f, 0, false, 5000.0f,
+                                 Rect::MinMaxRect(0, -50, 100, 0)},
+                      RadialCase{"QuarterFromOrigin2", 0.25f, 2, true, 5000.0f, Rect::MinMaxRect(0, 0, 100, 50)},
+                      RadialCase{"QuarterFromOrigin1", 0.25f, 1, true, 5000.0f, Rect::MinMaxRect(0, -50, 100, 0)},
+                      RadialCase{"HalfFromOrigin3", 0.5f, 3, true, 10000.0f, Rect::MinMaxRect(-100, 0, 100, 50)},
+                      RadialCase{"EighthFromOrigin0", 0.125f, 0, true, 2500.0f, Rect::MinMaxRect(-100, -50, 0, 0)},
+                      RadialCase{"Full", 1.0f, 0, true, 20000.0f, Rect::MinMaxRect(-100, -50, 100, 50)},
+                      RadialCase{"FullAnticlockwise", 1.0f, 3, false, 20000.0f, Rect::MinMaxRect(-100, -50, 100, 50)}),
+    fc::test::CaseName());
 
 TEST_F(ImageTest, RadialUvsFollowThePositions) {
     image->SetType(Image::Type::Filled);
@@ -94,6 +98,7 @@ TEST_F(ImageTest, RadialUvsFollowThePositions) {
 }
 
 struct BarCase {
+    const char* name;
     Image::FillMethod method;
     int origin;
     Rect expected;
@@ -116,10 +121,11 @@ TEST_P(BarFillTable, BarsGrowFromTheirOrigin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Origins, BarFillTable,
-                         ::testing::Values(BarCase{Image::FillMethod::Horizontal, 0, {-100, -50, 60, 100}},
-                                           BarCase{Image::FillMethod::Horizontal, 1, {40, -50, 60, 100}},
-                                           BarCase{Image::FillMethod::Vertical, 0, {-100, -50, 200, 30}},
-                                           BarCase{Image::FillMethod::Vertical, 1, {-100, 20, 200, 30}}));
+                         ::testing::Values(BarCase{"FromTheLeft", Image::FillMethod::Horizontal, 0, {-100, -50, 60, 100}},
+                                           BarCase{"FromTheRight", Image::FillMethod::Horizontal, 1, {40, -50, 60, 100}},
+                                           BarCase{"FromTheBottom", Image::FillMethod::Vertical, 0, {-100, -50, 200, 30}},
+                                           BarCase{"FromTheTop", Image::FillMethod::Vertical, 1, {-100, 20, 200, 30}}),
+                         fc::test::CaseName());
 
 TEST_F(ImageTest, FillAmountIsClampedAndRebuildsTheMesh) {
     image->SetType(Image::Type::Filled);

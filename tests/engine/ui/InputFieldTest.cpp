@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Utf8.h"
+#include "tests/support/CaseName.h"
 
 namespace fc::test {
 namespace {
@@ -122,6 +123,7 @@ TEST_F(InputFieldTest, BackspaceOnEmptyIsHarmless) {
 }
 
 struct ContentCase {
+    const char* name;
     InputField::ContentType type;
     const char* typed;
     const char* expected;
@@ -138,12 +140,13 @@ TEST_P(ContentTypeTable, ContentTypeFiltersWhatIsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, ContentTypeTable,
-    ::testing::Values(ContentCase{InputField::ContentType::Standard, "a 1-!", "a 1-!"},
-                      ContentCase{InputField::ContentType::IntegerNumber, "-12a3-4.5", "-12345"},
-                      ContentCase{InputField::ContentType::DecimalNumber, "3.1.4x", "3.14"},
-                      ContentCase{InputField::ContentType::Alphanumeric, "ab_1 C!", "ab1C"},
-                      ContentCase{InputField::ContentType::Name, "  jOHN  o'neil9", "John O'neil"},
-                      ContentCase{InputField::ContentType::Name, "\xC3\xA9lise", "\xC3\xA9lise"}));
+    ::testing::Values(ContentCase{"Standard", InputField::ContentType::Standard, "a 1-!", "a 1-!"},
+                      ContentCase{"IntegerNumber", InputField::ContentType::IntegerNumber, "-12a3-4.5", "-12345"},
+                      ContentCase{"DecimalNumber", InputField::ContentType::DecimalNumber, "3.1.4x", "3.14"},
+                      ContentCase{"Alphanumeric", InputField::ContentType::Alphanumeric, "ab_1 C!", "ab1C"},
+                      ContentCase{"Name", InputField::ContentType::Name, "  jOHN  o'neil9", "John O'neil"},
+                      ContentCase{"NameKeepsAccents", InputField::ContentType::Name, "\xC3\xA9lise", "\xC3\xA9lise"}),
+    fc::test::CaseName());
 
 TEST_F(InputFieldTest, SetTextNotifiesAndWithoutNotifyDoesNot) {
     field->SetTextWithoutNotify("Quiet");

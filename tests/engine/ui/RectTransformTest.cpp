@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "tests/support/CaseName.h"
 
 namespace fc::test {
 namespace {
@@ -58,6 +59,7 @@ TEST_F(RectTransformTest, ConstantPixelSizeUsesItsFactor) {
 // The same layout on two screens: stretch and point anchors keep their
 // proportions in canvas units, and scale with the screen in pixels.
 struct AnchorCase {
+    const char* name;
     int screenWidth, screenHeight;
     Rect stretchScreen;  // anchors 0.1..0.9 x 0..1, offsets (10, 20) / (-30, -40)
     Rect pointScreen;    // anchored at the top-right corner, pivot (1,1), 200x100 at (-16, -16)
@@ -94,8 +96,9 @@ TEST_P(AnchorTable, AnchorsAndPivotGiveTheRect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AnchorTable,
-                         ::testing::Values(AnchorCase{1280, 720, {138, 20, 984, 660}, {1064, 604, 200, 100}},
-                                           AnchorCase{1920, 1080, {207, 30, 1476, 990}, {1596, 906, 300, 150}}));
+                         ::testing::Values(AnchorCase{"Reference", 1280, 720, {138, 20, 984, 660}, {1064, 604, 200, 100}},
+                                           AnchorCase{"FullHd", 1920, 1080, {207, 30, 1476, 990}, {1596, 906, 300, 150}}),
+                         fc::test::CaseName());
 
 TEST_F(RectTransformTest, SizeDeltaAddsToTheAnchoredSpan) {
     GameObject* canvas = MakeCanvas();

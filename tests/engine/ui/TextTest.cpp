@@ -5,6 +5,8 @@
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/Utf8.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TestExpectations.h"
 
 namespace fc::test {
 namespace {
@@ -56,6 +58,7 @@ TEST_F(TextLayoutTest, OverflowKeepsOneLine) {
 }
 
 struct AlignCase {
+    const char* name;
     TextAnchor alignment;
     float xFraction;  // 0 left, 0.5 centre, 1 right
     float yFraction;  // 0 top, 0.5 middle, 1 bottom
@@ -79,12 +82,13 @@ TEST_P(AlignmentTable, LinesArePlacedByTheAlignment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NineWays, AlignmentTable,
-                         ::testing::Values(AlignCase{TextAnchor::UpperLeft, 0, 0},
-                                           AlignCase{TextAnchor::UpperCenter, 0.5f, 0},
-                                           AlignCase{TextAnchor::MiddleRight, 1, 0.5f},
-                                           AlignCase{TextAnchor::MiddleCenter, 0.5f, 0.5f},
-                                           AlignCase{TextAnchor::LowerLeft, 0, 1},
-                                           AlignCase{TextAnchor::LowerRight, 1, 1}));
+                         ::testing::Values(AlignCase{"UpperLeft", TextAnchor::UpperLeft, 0, 0},
+                                           AlignCase{"UpperCenter", TextAnchor::UpperCenter, 0.5f, 0},
+                                           AlignCase{"MiddleRight", TextAnchor::MiddleRight, 1, 0.5f},
+                                           AlignCase{"MiddleCenter", TextAnchor::MiddleCenter, 0.5f, 0.5f},
+                                           AlignCase{"LowerLeft", TextAnchor::LowerLeft, 0, 1},
+                                           AlignCase{"LowerRight", TextAnchor::LowerRight, 1, 1}),
+                         fc::test::CaseName());
 
 TEST_F(TextLayoutTest, NewlinesAndLongWords) {
     const std::string text = "Hi\n\nSupercalifragilistic";
@@ -221,6 +225,8 @@ TEST_F(TextComponentTest, BestFitPicksTheLargestSizeThatFits) {
 }
 
 TEST_F(TextComponentTest, MissingFontLogsOnceAndDrawsNothing) {
+    test::ExpectErrorLog("Font: cannot read");
+    test::ExpectErrorLog("the default UI font is missing");
     LogCapture log;
     Font::SetDefaultFontFile(Font::Style::Bold, "/nonexistent/NoSuchFont.ttf");
     GameObject* canvas = MakeCanvas();
@@ -239,6 +245,7 @@ TEST_F(TextComponentTest, MissingFontLogsOnceAndDrawsNothing) {
 }
 
 TEST_F(TextComponentTest, NotAFontIsRefused) {
+    test::ExpectErrorLog("is not a TrueType font");
     LogCapture log;
     EXPECT_EQ(Font::LoadFromMemory({'n', 'o', 'p', 'e'}, "junk.ttf"), nullptr);
     EXPECT_EQ(Font::LoadFromMemory({}, "empty.ttf"), nullptr);

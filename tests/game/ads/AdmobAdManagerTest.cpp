@@ -3,6 +3,7 @@
 #include "engine/core/SceneManager.h"
 #include "services/ads/AdsConfig.h"
 #include "services/ads/InterstitialAd.h"
+#include "tests/support/TestExpectations.h"
 
 #include <thread>
 
@@ -67,6 +68,7 @@ TEST_F(AdsFacadeTest, UnitIdsFallBackToTheServiceTestIds) {
 }
 
 TEST_F(AdsFacadeTest, ConfigFileFeedsTheManagerAndAMalformedOneGivesTestIds) {
+    test::ExpectErrorLog("Ads config test is not a JSON object");
     AdsConfig good = AdsConfig::Parse(R"({"interstitialAdID": "cfg-int", "wantToShowVideoAd": false})", "test");
     AdsConfig broken = AdsConfig::Parse("{ not json", "test");
     AdmobAdManager* m = AdmobAdManager::Spawn(SceneManager::GetActiveScene(), good);

@@ -1,6 +1,7 @@
 #include "AdmobAdManagerTestSupport.h"
 
 #include "game/ads/AdsConsentController.h"
+#include "tests/support/TestExpectations.h"
 
 namespace fc::test {
 namespace {
@@ -13,6 +14,8 @@ protected:
 };
 
 TEST_F(AdsConsentControllerTest, ConsentFlowTable) {
+    test::ExpectErrorLog("Consent information update failed");
+    test::ExpectErrorLog("Consent form error");
     struct Case {
         const char* name;
         bool required;

@@ -2,6 +2,7 @@
 
 #include "PlacementTestSupport.h"
 #include "tests/services/remote/LoopbackConfigServer.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,8 @@ struct FailureCase {
 };
 
 TEST(CallAdsStartTest, EveryFailureLeavesEverySwitchOff) {
+    test::ExpectErrorLog("Could not resolve all service client dependencies");
+    test::ExpectErrorLog("FetchComplete failed");
     const FailureCase cases[] = {
         {"dependencies unavailable", DependencyStatus::UnavailableOther, "",
          "Could not resolve all service client dependencies: UnavailableOther"},
@@ -201,7 +204,9 @@ const SwitchCase switchCases[] = {{false, false}, {false, true}, {true, false}, 
 class CallAdsPlacementTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        harness.UseClient(harness.ConfigWith({}), DependencyStatus::UnavailableOther);  // switches set by hand
+        // Switches set by hand: the stand-in client reports itself unavailable, which is logged.
+        test::AllowErrorLog("Could not resolve all service client dependencies");
+        harness.UseClient(harness.ConfigWith({}), DependencyStatus::UnavailableOther);
         placements = harness.SpawnPlacements();
         facade = harness.SpawnFacade();
         ASSERT_NE(facade, nullptr);
@@ -324,6 +329,7 @@ TEST_F(CallAdsPlacementTest, PlacementsAreReachableByNameForSceneBindings) {
 
 TEST(CallAdsWithoutFacadeTest, APlacementWithoutAFacadeIsSkippedButTheTimeScaleIsStillRestored) {
     PlacementHarness harness;
+    test::AllowErrorLog("Could not resolve all service client dependencies");
     harness.UseClient(harness.ConfigWith({}), DependencyStatus::UnavailableOther);
     CallAds* placements = harness.SpawnPlacements();
     CallAds::AllAds = CallAds::Pauseint = CallAds::TopBannerrLEFT = true;

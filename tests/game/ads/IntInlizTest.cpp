@@ -1,6 +1,7 @@
 #include "game/ads/int_inliz.h"
 
 #include "PlacementTestSupport.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ TEST(IntInlizTest, GameStartedIsRecordedOncePerLaunchAcrossSceneLoads) {
 }
 
 TEST(IntInlizTest, UnavailableDependenciesRecordNothing) {
+    test::ExpectErrorLog("Could not resolve all service client dependencies");
     PlacementHarness harness;
     auto client = harness.UseClient(harness.ConfigWith({}), DependencyStatus::UnavailableDataFolder);
     GameObject::Create("int_inliz")->AddComponent<int_inliz>();

@@ -212,6 +212,22 @@ TEST_F(GunTest, ZoomNarrowsToTheSliderMinimumAndTheSliderTopEndsIt) {
     EXPECT_FALSE(s.zoom->gameObject()->activeSelf());
 }
 
+TEST_F(GunTest, AGunSwitchedOffMidReloadCanReloadAgainWhenBack) {
+    GunRig rig = PlayerGun();
+    Run(dt);
+    rig.gun->currentMagazine = 3;
+    rig.gun->StartReload();
+    Run(0.5f);
+    rig.gun->gameObject()->SetActive(false);
+    Run(2.0f);
+    rig.gun->gameObject()->SetActive(true);
+    EXPECT_FALSE(rig.gun->isReloading);
+    EXPECT_EQ(rig.gun->currentMagazine, 3) << "the cut-off reload moved nothing";
+    rig.gun->StartReload();
+    Run(2.1f);
+    EXPECT_EQ(rig.gun->currentMagazine, 30);
+}
+
 TEST_F(GunTest, EmptyTriggerPullClicksAndReloadsWithoutFiring) {
     GunRig rig = PlayerGun();
     rig.gun->gunAudioSource = rig.gun->gameObject()->AddComponent<AudioSource>();

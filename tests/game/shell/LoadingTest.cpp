@@ -2,6 +2,7 @@
 
 #include "game/common/ObjectLists.h"
 #include "game/shell/Loading.h"
+#include "tests/support/TestExpectations.h"
 
 namespace fc::test {
 namespace {
@@ -26,6 +27,7 @@ protected:
 // The scene leaves all tips on; each change shows exactly one. Turning them
 // all back on after a change shows when the next one comes.
 TEST_F(LoadingTest, TipsChangeEveryThreeSeconds) {
+    test::ExpectErrorLog("no scene named 'NoSuchScene'");  // the load at 6 s has nowhere to go
     Loading* loading = MakeLoading(4, "NoSuchScene");  // shown now: the timers start
     for (float due : {3.0f, 6.0f, 9.0f}) {
         SCOPED_TRACE(due);
@@ -81,6 +83,7 @@ TEST_F(LoadingTest, ClosedAndReopenedItWaitsSixSecondsFromTheReopening) {
 }
 
 TEST_F(LoadingTest, NoSceneNameIsLoggedAndNothingLoads) {
+    test::ExpectErrorLog("no scene to load");
     MakeLoading(1, "");
     Run(6.5f);
     EXPECT_EQ(logs.Count(LogLevel::Error, "no scene to load"), 1u);

@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/common/SaveKeys.h"
 #include "game/shell/MainMenu.h"
+#include "tests/support/TestExpectations.h"
 
 namespace fc::test {
 namespace {
@@ -219,6 +220,7 @@ TEST_F(MainMenuTest, StoreLinkCarriesThePackageIdentifier) {
 }
 
 TEST_F(MainMenuTest, LinksOpenOnlyWebAddresses) {
+    test::ExpectErrorLog("OpenURL refused");
     MakeMenu();
     menu->OpenLink("https://frontline.example.com/privacy");
     menu->OpenLink("file:///etc/passwd");

@@ -37,6 +37,8 @@ protected:
     static constexpr float dt = 1.0f / 64.0f;
 
     ShellTest() {
+        // Links are recorded, never handed to the desktop's browser.
+        Application::SetUrlOpener([](const std::string&) { return true; });
         PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());
         ResetStatics();
         Random::InitState(7);
@@ -49,6 +51,7 @@ protected:
         MainThreadQueue::Clear();
         ResetStatics();
         PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());
+        Application::SetUrlOpener(nullptr);
     }
 
     static void ResetStatics() {

@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/game/ads/PlacementTestSupport.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,9 @@ protected:
         QualitySettings::Reset();
         QualitySettings::SetQualityLevel(2);
         Splash::Device = -1;  // not a tier: shows whether the splash set one
-        harness.UseClient(harness.ConfigWith({}), DependencyStatus::UnavailableOther);  // switches set by hand
+        // Switches set by hand: the stand-in client reports itself unavailable, which is logged.
+        test::AllowErrorLog("Could not resolve all service client dependencies");
+        harness.UseClient(harness.ConfigWith({}), DependencyStatus::UnavailableOther);
         SceneManager::RegisterScene("MainMenu", [](Scene& scene) { scene.CreateGameObject("MainMenuRoot"); });
     }
     void TearDown() override {
@@ -92,6 +95,7 @@ TEST_F(SplashTest, TheTierAndQualityFollowTheInstalledMemory) {
 }
 
 TEST_F(SplashTest, WithoutGroupsItLogsAndStaysWithoutTierOrMenu) {
+    test::ExpectErrorLog("No canvas groups assigned!");
     Application::SetSystemMemorySizeOverride(8192);
     LoadSplash({0});
     EXPECT_EQ(harness.log.Count(LogLevel::Error, "No canvas groups assigned!"), 1u);

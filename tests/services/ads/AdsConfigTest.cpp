@@ -1,6 +1,7 @@
 #include "services/ads/AdsConfig.h"
 
 #include "engine/platform/LogCapture.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ TEST(AdsConfigTest, ReadsEveryKey) {
 }
 
 TEST(AdsConfigTest, BadInputFallsBackAndSaysWhy) {
+    test::ExpectErrorLog("Ads config ads.json is not a JSON object");
     struct Case {
         const char* name;
         const char* json;

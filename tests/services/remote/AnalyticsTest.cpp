@@ -4,6 +4,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/FakeClock.h"
 #include "engine/platform/LogCapture.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -72,6 +73,7 @@ TEST_F(AnalyticsTest, EventsFromManyThreadsNeverInterleave) {
 }
 
 TEST_F(AnalyticsTest, DisabledCollectionAndEmptyNamesWriteNothing) {
+    test::ExpectErrorLog("an event without a name was dropped");
     analytics.SetAnalyticsCollectionEnabled(false);
     EXPECT_FALSE(analytics.LogEvent("Game_Started"));
     analytics.SetAnalyticsCollectionEnabled(true);
@@ -81,6 +83,7 @@ TEST_F(AnalyticsTest, DisabledCollectionAndEmptyNamesWriteNothing) {
 }
 
 TEST_F(AnalyticsTest, AnUnwritableFileIsLoggedAndSurvived) {
+    test::ExpectErrorLog("Analytics: cannot append");
     std::filesystem::create_directories(Analytics::FilePath());  // a folder where the file should be
     EXPECT_FALSE(analytics.LogEvent("Game_Started"));
     EXPECT_EQ(log.Count(LogLevel::Error, "cannot append"), 1u);

@@ -2,6 +2,7 @@
 
 #include "RemoteTestSupport.h"
 #include "engine/platform/LogCapture.h"
+#include "tests/support/TestExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ struct DependencyCase {
 };
 
 TEST(ServiceClientTest, TheDependencyCheckReportsOnTheWorker) {
+    test::ExpectErrorLog("is unusable");
     TempDataDir data;
     LogCapture log;
     const DependencyCase cases[] = {

@@ -6,6 +6,9 @@
 
 namespace fc::navtest {
 
+// Level geometry for the navigation tests and bench/NavBench: engine-free
+// (math only), so the bench can share it.
+//
 // A triangle soup built from axis-aligned boxes, wound so Cross(b - a, c - a)
 // points out of each box (the side a bake treats as walkable).
 struct Soup {
