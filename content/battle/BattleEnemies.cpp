@@ -101,7 +101,7 @@ std::string CheckGround(const Json& e, float near, float stop, float range) {
 // ---- soldiers ----
 
 struct SoldierTuning {
-    float health = 60.0f, damage = 5.0f, range = 25.0f, stop = 15.0f, near = 8.0f, run = 4.5f;
+    float health = 40.0f, damage = 5.0f, range = 25.0f, stop = 15.0f, near = 8.0f, run = 4.5f;
 };
 
 GameObject* MakeSoldierUnit(BattleBuild& b, const Json& f, GameObject* parent, const std::string& name) {
@@ -228,15 +228,18 @@ GameObject* MakeHelicopterUnit(BattleBuild& b, const BattlePlacement& p, GameObj
     rb->SetMass(3000.0f);
     rb->SetAngularDrag(2.0f);
     auto* health = root->AddComponent<Health>();
-    health->maxHealth = F::Number(f, "health", 250.0f);
+    health->maxHealth = F::Number(f, "health", 200.0f);
     auto* heli = root->AddComponent<HelicopterController>();
     heli->hoverHeight = F::Number(f, "height", 12.0f);
     heli->stoppingDistance = F::Number(f, "stop", 28.0f);
     heli->minDistance = F::Number(f, "near", 22.0f);
     heli->maxShootingDistance = F::Number(f, "range", 42.0f);
-    heli->fireRate = F::Number(f, "rate", 0.35f);
-    heli->bulletDamage = F::Number(f, "damage", 2.5f);
+    heli->fireRate = F::Number(f, "rate", 0.5f);
+    heli->bulletDamage = F::Number(f, "damage", 1.5f);
     heli->enableFrontArc = F::Flag(f, "sweep", true);
+    // The approach steps only one physics step ahead of the helicopter and is
+    // then smoothed, so its ground speed is a fraction of this (about a fifth).
+    heli->moveSpeed = F::Number(f, "speed", 30.0f);
     heli->bulletSpeed = 60.0f;
     heli->bulletPrefab = b.enemyBullets;
     heli->mainRotor = Part(model, BattleModelNames::MainRotor);
@@ -441,10 +444,11 @@ void RegisterBattleEnemies() {
              return F::First(F::CheckNumber(e, "health", 1, 10000), F::CheckNumber(e, "damage", 0, 100),
                              F::CheckNumber(e, "height", 4, 60), F::CheckNumber(e, "range", 5, 150),
                              F::CheckNumber(e, "stop", 5, 150), F::CheckNumber(e, "near", 0, 150),
-                             F::CheckNumber(e, "rate", 0.05, 10), F::CheckFlag(e, "sweep"), CheckBands(e, 22, 28, 42));
+                             F::CheckNumber(e, "rate", 0.05, 10), F::CheckNumber(e, "speed", 1, 100),
+                             F::CheckFlag(e, "sweep"), CheckBands(e, 22, 28, 42));
          },
          MakeHelicopterUnit});
-    for (const VehicleLook& look : {VehicleLook{"Truck", 320.0f, 8.0f, 6}, VehicleLook{"Jeep", 180.0f, 11.0f, 2}}) {
+    for (const VehicleLook& look : {VehicleLook{"Truck", 260.0f, 8.0f, 6}, VehicleLook{"Jeep", 150.0f, 11.0f, 2}}) {
         BattleKind kind;
         kind.kills = 1;
         kind.killsOf = [look](const Json& e) { return VehicleKills(e, look.seats); };

@@ -126,7 +126,7 @@ void BuildAmmo(BattleBuild& b, GameObject* hud) {
                                               MenuArt::white, TextAnchor::MiddleLeft);
     b.ui.LabelAt("ReserveLabel", panel, {1, 1}, {-12, -6}, {90, 18}, "RESERVE", 13, MenuArt::khaki,
                  TextAnchor::MiddleRight);
-    fps.maxBulletsShowText = b.ui.LabelAt("ReserveText", panel, {1, 1}, {-12, -24}, {90, 26}, "300", 22,
+    fps.maxBulletsShowText = b.ui.LabelAt("ReserveText", panel, {1, 1}, {-12, -24}, {90, 26}, "600", 22,
                                           MenuArt::sand, TextAnchor::MiddleRight);
     GameObject* back = b.ui.At("AmmoBack", panel, {0, 0}, {12, 10}, {112, 16})->gameObject();
     b.ui.Paint(back, Color(0, 0, 0, 0.6f))->raycastTarget = false;

@@ -118,6 +118,9 @@ WeaponManager* BuildRifle(BattleBuild& b, GameObject* lens) {
     gun->fireSound = b.rifleShot;
     gun->emptySound = b.emptyClick;
     gun->reloadTime = 2.0f;
+    // The enemies of a long battle take some 200 hits and a fight on the move
+    // misses as often: twenty magazines in reserve.
+    gun->maxAmmo = 600;
     gun->baseReloadAnimLength = 2.0f;
     gun->recoilAmount = 0.06f;
     gun->gunZoomZPos = 0.08f;

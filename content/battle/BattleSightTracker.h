@@ -23,7 +23,7 @@ public:
     bool hunting = false;
     float interval = 0.3f;
     float dragSeconds = 0.2f;
-    float huntRange = 90.0f;  // enemies farther than this are left for later
+    float huntRange = 42.0f;  // farther enemies are left until they come nearer: no shots wasted on them
 
     void Update() override;
 

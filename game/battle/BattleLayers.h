@@ -26,6 +26,9 @@ struct BattleLayers {
     // the player from the next check). Layers are found by name, so it also
     // serves a scene that named only some of them.
     static int SightMask();
+    // `mask` without the bullets' layers (found by name): a shot in flight
+    // hides nothing.
+    static int WithoutBullets(int mask);
 };
 
 }  // namespace fc

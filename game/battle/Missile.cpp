@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/battle/Health.h"
 #include "game/battle/MissileManager.h"
+#include "game/battle/TargetPoint.h"
 
 #include <algorithm>
 #include <vector>
@@ -73,7 +74,7 @@ void Missile::FlyStraight(float h) {
 }
 
 void Missile::Home(float h) {
-    const Vector3 toTarget = (target->position() - Position()).normalized();
+    const Vector3 toTarget = (TargetPoint(*target) - Position()).normalized();
     if (toTarget.sqrMagnitude() < 1e-10f) return;
     const Quaternion heading = Heading();
     const Quaternion turned = Quaternion::RotateTowards(heading, Quaternion::LookRotation(toTarget), turnSpeed * h);

@@ -15,6 +15,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/CallAds.h"
+#include "game/battle/BattleLayers.h"
+#include "game/battle/TargetPoint.h"
 #include "game/battle/Missile.h"
 #include "game/common/SaveKeys.h"
 
@@ -118,17 +120,19 @@ void MissileManager::ScanForTargets() {
 float MissileManager::CalculateTargetScore(const Transform* target) const {
     if (!target) return 0.0f;
     const Vector3 p = transform()->position();
-    const Vector3 toTarget = target->position() - p;
+    // Measured to the middle of what can be hit: a vehicle's origin is the
+    // ground it stands on, which a ray from the soldier's eyes would graze.
+    const Vector3 toTarget = TargetPoint(*target) - p;
     const float dist = toTarget.magnitude();
     if (dist > lockRange) return 0.0f;
     const Vector3 dir = toTarget.normalized();
     const float angle = Vector3::Angle(dir, transform()->forward());
     if (angle > lockAngle) return 0.0f;
     // The line of sight must reach the target itself: anything in front of
-    // it is cover, and a target no ray can touch (its colliders gone with its
-    // life) is nothing to lock on.
+    // it is cover (bullets in flight are not), and a target no ray can touch
+    // (its colliders gone with its life) is nothing to lock on.
     RaycastHit hit;
-    if (!Physics::Raycast(p, dir, hit, lockRange, Physics::DefaultRaycastLayers)) return 0.0f;
+    if (!Physics::Raycast(p, dir, hit, lockRange, BattleLayers::WithoutBullets(Physics::DefaultRaycastLayers))) return 0.0f;
     const bool reached = hit.transform == target || (hit.collider && hit.collider->transform()->IsChildOf(target));
     if (!reached) return 0.0f;
     return ((1.0f - dist / lockRange) + (1.0f - angle / lockAngle)) * 0.5f;

@@ -233,7 +233,7 @@ TEST_F(BattleSceneTest, EveryWavesKillTargetCanBeReached) {
 // eyes to its middle is the unit); one that walks finds its way to its
 // holding distance, over the navigation mesh or, on the level without one,
 // straight across open ground; a vehicle's last stop, where it fights or
-// drops its riders, is in sight.
+// drops its riders, is in sight (and, for one that fights, in its range).
 class Reach {
 public:
     Reach(const LevelData& level, const Manager& m) : player(level.startPos->position()), eyes(player + Vector3(0, 1.6f, 0)) {
@@ -270,6 +270,11 @@ public:
 
     std::string LastStop(const GameVehicleManager& vehicle) const {
         const Vector3 stop = vehicle.waypoints.back()->position() + Vector3(0, 1.5f, 0);
+        // One that stays to fight must be able to: out of its range it would
+        // stand there for ever, and the wave with it.
+        const float away = Vector3::Distance(player, vehicle.waypoints.back()->position());
+        if (!vehicle.returnBack && away > vehicle.maxShootingDistance)
+            return "stops " + std::to_string(away) + " m off, out of its range";
         RaycastHit hit;
         if (Physics::Raycast(eyes, stop - eyes, hit, Vector3::Distance(eyes, stop) - 3.0f, sight))
             return "stops behind " + hit.collider->gameObject()->name();

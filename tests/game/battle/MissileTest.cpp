@@ -1,6 +1,7 @@
 #include "tests/game/battle/EnemyTestSupport.h"
 
 #include "engine/physics/Collision.h"
+#include "tests/support/TestExpectations.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/battle/BlastDrumEffectMode2.h"
@@ -118,6 +119,7 @@ TEST_F(MissileTest, AnEmptyStockOffersTheAdAndItsRewardBringsTwo) {
 TEST_F(MissileTest, NoTemplateLogsAndKeepsTheStock) {
     Launcher l = MakeLauncher([](Launcher& ml) { ml.launcher->missilePrefab = nullptr; });
     Run(dt);
+    test::ExpectErrorLog("missile template is not assigned");
     l.launcher->FireMissile();
     EXPECT_EQ(logs.Count(LogLevel::Error, "missile template"), 1u);
     EXPECT_EQ(l.launcher->Missiles(), 3);
