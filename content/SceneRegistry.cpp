@@ -1,6 +1,7 @@
 #include "content/SceneRegistry.h"
 
 #include "content/battle/BattleScene.h"
+#include "content/battle/StressBattle.h"
 #include "content/battle/models/ModelGalleryScene.h"
 #include "content/demo/DemoScene.h"
 #include "content/menu/GameSceneStandIns.h"
@@ -21,6 +22,8 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("Demo", BuildDemoScene);
     // Every battle model and the soldier's states, to look at (--scene ModelGallery).
     SceneManager::RegisterScene("ModelGallery", BuildModelGalleryScene);
+    // The benchmark's busiest battle, to watch (--scene StressBattle).
+    SceneManager::RegisterScene("StressBattle", BuildStressBattleScene);
 }
 
 }  // namespace fc

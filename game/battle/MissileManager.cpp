@@ -49,6 +49,7 @@ void MissileManager::Awake() {
     overlapScratch.assign(overlapCapacity, nullptr);
     taggedScratch.reserve(256);
     potentialTargets.reserve(overlapCapacity + 256);
+    ranked.reserve(overlapCapacity + 256);
 }
 
 // A launcher switched back on starts its lock afresh: the time since its
@@ -117,37 +118,56 @@ void MissileManager::ScanForTargets() {
     }
 }
 
-float MissileManager::CalculateTargetScore(const Transform* target) const {
-    if (!target) return 0.0f;
+float MissileManager::ScoreInSight(const Transform& target) const {
     const Vector3 p = transform()->position();
     // Measured to the middle of what can be hit: a vehicle's origin is the
     // ground it stands on, which a ray from the soldier's eyes would graze.
-    const Vector3 toTarget = TargetPoint(*target) - p;
+    const Vector3 toTarget = TargetPoint(target) - p;
     const float dist = toTarget.magnitude();
     if (dist > lockRange) return 0.0f;
-    const Vector3 dir = toTarget.normalized();
-    const float angle = Vector3::Angle(dir, transform()->forward());
+    const float angle = Vector3::Angle(toTarget.normalized(), transform()->forward());
     if (angle > lockAngle) return 0.0f;
-    // The line of sight must reach the target itself: anything in front of
-    // it is cover (bullets in flight are not), and a target no ray can touch
-    // (its colliders gone with its life) is nothing to lock on.
-    RaycastHit hit;
-    if (!Physics::Raycast(p, dir, hit, lockRange, BattleLayers::WithoutBullets(Physics::DefaultRaycastLayers))) return 0.0f;
-    const bool reached = hit.transform == target || (hit.collider && hit.collider->transform()->IsChildOf(target));
-    if (!reached) return 0.0f;
     return ((1.0f - dist / lockRange) + (1.0f - angle / lockAngle)) * 0.5f;
 }
 
+// The line of sight must reach the target itself: anything in front of it is
+// cover (bullets in flight are not), and a target no ray can touch (its
+// colliders gone with its life) is nothing to lock on.
+bool MissileManager::InLineOfSight(const Transform& target) const {
+    const Vector3 p = transform()->position();
+    const Vector3 dir = (TargetPoint(target) - p).normalized();
+    RaycastHit hit;
+    if (!Physics::Raycast(p, dir, hit, lockRange, BattleLayers::WithoutBullets(Physics::DefaultRaycastLayers))) return false;
+    return hit.transform == &target || (hit.collider && hit.collider->transform()->IsChildOf(&target));
+}
+
+float MissileManager::CalculateTargetScore(const Transform* target) const {
+    if (!target) return 0.0f;
+    const float score = ScoreInSight(*target);
+    return score > 0.0f && InLineOfSight(*target) ? score : 0.0f;
+}
+
+// The best is the highest score, the earlier one of equals. Cover only ever
+// takes a score down to 0, so the candidates are tried best first and the
+// first one in sight wins: a few rays a scan instead of one per candidate.
 void MissileManager::UpdateTargetLock(float sinceLastScan) {
+    ranked.clear();
+    for (std::size_t i = 0; i < potentialTargets.size(); ++i) {
+        if (!potentialTargets[i]) continue;
+        const float score = ScoreInSight(*potentialTargets[i]);
+        if (score > 0.0f) ranked.push_back({score, static_cast<int>(i)});
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        return a.score != b.score ? a.score > b.score : a.index < b.index;
+    });
     Transform* best = nullptr;
     float bestScore = 0.0f;
-    for (const Ref<Transform>& candidate : potentialTargets) {
-        if (!candidate) continue;
-        const float score = CalculateTargetScore(candidate.get());
-        if (score > bestScore) {
-            bestScore = score;
-            best = candidate.get();
-        }
+    for (const Ranked& r : ranked) {
+        Transform* candidate = potentialTargets[static_cast<std::size_t>(r.index)].get();
+        if (!InLineOfSight(*candidate)) continue;
+        best = candidate;
+        bestScore = r.score;
+        break;
     }
     if (!best || bestScore <= lockScoreThreshold + scoreTolerance) {
         lockedTarget = nullptr;

@@ -90,6 +90,9 @@ public:
     void UpdateTargetLock(float sinceLastScan);
     // 0 (not lockable) to 1 (at the launcher, dead ahead).
     float CalculateTargetScore(const Transform* target) const;
+    // The score by range and angle alone, as if nothing stood in the way.
+    float ScoreInSight(const Transform& target) const;
+    bool InLineOfSight(const Transform& target) const;
     bool indicatorShown() const;
 
     Routine ReloadMissiles();
@@ -103,6 +106,11 @@ private:
     void PlayOnce(const AudioClipPtr& clip) const;
     bool Listed(const Transform* t) const;
 
+    struct Ranked {
+        float score;
+        int index;
+    };
+    std::vector<Ranked> ranked;
     std::vector<GameObject*> taggedScratch;
     std::vector<Collider*> overlapScratch;
 };
