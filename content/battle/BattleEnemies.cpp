@@ -35,6 +35,7 @@
 #include "game/battle/SeatedRiders.h"
 #include "kits/character/SoldierController.h"
 #include "kits/character/SoldierModel.h"
+#include "kits/character/SoldierRig.h"
 
 #include <nlohmann/json.hpp>
 
@@ -230,7 +231,7 @@ GameObject* MakeHelicopterUnit(BattleBuild& b, const BattlePlacement& p, GameObj
     auto* health = root->AddComponent<Health>();
     health->maxHealth = F::Number(f, "health", 200.0f);
     auto* heli = root->AddComponent<HelicopterController>();
-    heli->hoverHeight = F::Number(f, "height", 12.0f);
+    heli->hoverHeight = F::Number(f, "height", 10.0f);
     heli->stoppingDistance = F::Number(f, "stop", 28.0f);
     heli->minDistance = F::Number(f, "near", 22.0f);
     heli->maxShootingDistance = F::Number(f, "range", 42.0f);
@@ -349,6 +350,7 @@ GameObject* MakeVehicleUnit(BattleBuild& b, const BattlePlacement& p, GameObject
     const Quaternion endFacing = waypoints.back()->localRotation();
     const int count = Riders(f, look.seats);
     const Json riderFields = Json::object();
+    std::vector<Ref<Behaviour>> figures;
     for (int i = 0; i < count; ++i) {
         Transform* drop = Part(model, BattleModelNames::Drops[static_cast<std::size_t>(i)]);
         Transform* seat = Part(model, BattleModelNames::Seats[static_cast<std::size_t>(i)]);
@@ -360,13 +362,18 @@ GameObject* MakeVehicleUnit(BattleBuild& b, const BattlePlacement& p, GameObject
             GameObject* figure = MakeSoldier(b.scene, SoldierDef::EnemyInfantry(), seated, "Seated" + std::to_string(i));
             figure->transform()->SetPosition(seat->position());
             figure->transform()->SetRotation(seat->rotation());
-            if (auto* pose = figure->GetComponent<Animator>()) pose->SetBool(SoldierParameters::Sit, true);
+            if (auto* pose = figure->GetComponent<Animator>()) {
+                pose->SetBool(SoldierParameters::Sit, true);
+                figures.emplace_back(pose);
+            }
+            if (auto* rig = figure->GetComponent<SoldierRig>()) figures.emplace_back(rig);
         }
     }
     riders->SetActive(false);
     auto* seats = model->AddComponent<SeatedRiders>();
     seats->riderFolder = riders;
     seats->seated = seated;
+    seats->poses = std::move(figures);
 
     auto* vehicle = model->AddComponent<GameVehicleManager>();
     vehicle->waypoints = waypoints;

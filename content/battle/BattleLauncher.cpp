@@ -103,15 +103,16 @@ GameObject* MakeMissile(Scene& scene) {
     return go;
 }
 
-// A red diamond that turns slowly over the locked target.
+// A red diamond, big enough to read at fifty metres, that turns slowly over
+// the locked target.
 GameObject* MakeLockIndicator(BattleBuild& b) {
     GameObject* go = b.scene.CreateGameObject("LockIndicator");
     GameObject* spin = b.Object("Spin", go);
     for (int i = 0; i < 2; ++i) {
         GameObject* half = CreatePrimitive(b.scene, PrimitiveType::Cone, i ? "Lower" : "Upper", spin);
-        half->transform()->SetLocalPosition({0, i ? -0.35f : 0.35f, 0});
+        half->transform()->SetLocalPosition({0, i ? -0.5f : 0.5f, 0});
         half->transform()->SetLocalEulerAngles({i ? 180.0f : 0.0f, 45.0f, 0});
-        half->transform()->SetLocalScale({0.55f, 0.35f, 0.55f});
+        half->transform()->SetLocalScale({0.9f, 0.5f, 0.9f});
         auto* look = half->GetComponent<MeshRenderer>();
         look->sharedMaterial = BattleArt::Glow(lockRed);
         look->castShadows = false;

@@ -181,6 +181,16 @@ TEST_F(MissileTest, TheBestTargetWinsAndTheLockSoundPlaysOnce) {
     (void)far;
 }
 
+TEST_F(MissileTest, TheBestInSightWinsOverABetterOneBehindCover) {
+    Launcher l = MakeLauncher();
+    GameObject* hidden = Enemy({0.0f, 0.0f, 10.0f});
+    Target("Wall", {0.0f, 0.0f, 6.0f})->GetComponent<BoxCollider>()->SetSize({2, 4, 0.5f});
+    GameObject* seen = Enemy({6.0f, 0.0f, 22.0f});
+    Run(0.25f);
+    EXPECT_GT(l.launcher->ScoreInSight(*hidden->transform()), l.launcher->ScoreInSight(*seen->transform()));
+    EXPECT_EQ(l.launcher->lockedTarget.get(), seen->transform());
+}
+
 // The indicator shows after about lockTime of steady lock, however fast the frames come.
 class LockTimes : public MissileTest, public ::testing::WithParamInterface<float> {};
 
