@@ -79,6 +79,16 @@ std::map<std::string, Flag> Flags() {
              o.clockOffsetSeconds = s;
              return std::string();
          }}},
+        {"--record", {true, [](LaunchOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--record needs a file");
+             o.recordPath = v;
+             return std::string();
+         }}},
+        {"--replay", {true, [](LaunchOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--replay needs a file");
+             o.replayPath = v;
+             return std::string();
+         }}},
         {"--memory-mb", {true, [](LaunchOptions& o, const std::string& v) {
              int mb = 0;
              if (!ParseNumber(v, mb) || mb <= 0) return "--memory-mb expects a positive integer, got " + Shown(v);
@@ -86,6 +96,19 @@ std::map<std::string, Flag> Flags() {
              return std::string();
          }}},
     };
+}
+
+// A replay brings its own seed, scene, clock and input: flags that would set
+// them another way are refused rather than quietly ignored.
+std::string CheckReplayFlags(const LaunchOptions& o, const std::vector<std::string>& args) {
+    if (o.replayPath.empty()) return {};
+    for (const char* flag : {"--script", "--record", "--seed", "--scene", "--memory-mb", "--clock-offset",
+                             "--fixed-dt", "--max-seconds"}) {
+        for (const std::string& arg : args)
+            if (arg == flag || arg.rfind(std::string(flag) + "=", 0) == 0)
+                return std::string("--replay takes the run from its file; ") + flag + " cannot go with it";
+    }
+    return {};
 }
 
 }  // namespace
@@ -123,6 +146,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return result;
         }
     }
+    result.error = CheckReplayFlags(result.options, args);
     return result;
 }
 
@@ -146,11 +170,19 @@ std::string CommandLineHelp() {
   --fixed-dt S        headless frame length in seconds, 0.0001 to 1 (default 1/60)
   --clock-offset S    move the wall clock by S seconds (daily rules in scripted runs)
   --memory-mb N       pretend the device has N MB of memory
+  --record FILE       write a replay of this run to FILE: every frame's input and
+                      length, with the seed, the flags, the build and the saved keys
+                      at the first frame (at most 256 MiB; past that the recording
+                      stops and the game goes on). Prints the final state's hash.
+  --replay FILE       play a recording back, headless or in the window, in a fresh
+                      data folder (--data-dir must name an empty one; by default a
+                      new temporary folder), and print the final state's hash; a
+                      file of another build, damaged or truncated is refused (exit 2)
   --stats             print frame-time and heap-allocation figures at exit
   --help              show this text
 
 In the window: F11 toggles full screen, F12 saves a screenshot to
-<data folder>/Screenshots. Exit codes: 0 fine, 1 a script failed, 2 bad set-up.
+<data folder>/Replays. Exit codes: 0 fine, 1 a script failed, 2 bad set-up.
 )";
 }
 

@@ -18,6 +18,8 @@ struct LaunchOptions {
     float fixedDt = 1.0f / 60.0f;       // the frame length the host steps with
     std::optional<int> memoryMb;
     double clockOffsetSeconds = 0;      // added to every wall-clock reading
+    std::string recordPath;             // --record: write a replay of this run
+    std::string replayPath;             // --replay: play a recorded run back
 };
 
 // The shortest headless frame: shorter ones would take hours to pass a minute.

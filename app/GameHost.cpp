@@ -1,6 +1,8 @@
 #include "app/GameHost.h"
 
 #include "app/EngineScriptHooks.h"
+#include "app/KitScriptVerbs.h"
+#include "app/ReplaySession.h"
 #include "app/ServiceScriptVerbs.h"
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
@@ -162,6 +164,7 @@ bool GameHost::PrepareEnvironment() {
     if (options.seed) Random::InitState(*options.seed);
     if (options.memoryMb) Application::SetSystemMemorySizeOverride(*options.memoryMb);
     Clock::SetOffset(std::chrono::milliseconds(std::llround(options.clockOffsetSeconds * 1000.0)));
+    replay->StoreOpened();
     return true;
 }
 
@@ -189,7 +192,7 @@ bool GameHost::StartScene(Engine& engine) {
 }
 
 void GameHost::SayHowTheRunEnds() const {
-    if (!options.headless || !options.scriptPath.empty() || options.maxSeconds) return;
+    if (!options.headless || !options.scriptPath.empty() || options.maxSeconds || !options.replayPath.empty()) return;
     err << "frontline: headless with neither --script nor --max-seconds: the run ends when the game quits, "
            "or on Ctrl+C (SIGINT) or SIGTERM\n";
 }
@@ -204,6 +207,8 @@ int GameHost::Run() {
     int exitCode = 0;
     std::unique_ptr<ScriptDriver> driver = LoadScript(exitCode);
     if (exitCode != 0) return exitCode;
+    replay = std::make_unique<ReplaySession>();
+    if (!replay->Prepare(options, err)) return 2;
     StoreCloser closer{folderLock, storeOpen};
     if (!PrepareEnvironment()) return 2;
     if (options.stats) AllocationStats::Enable();
@@ -224,10 +229,12 @@ int GameHost::Run() {
     // The sound card is for players; headless runs keep the same bookkeeping silently.
     AudioSystem::useDevice = window != nullptr;
     // Before the first frame, so a script's first line can already set the ads' fill.
+    replay->InstallRecordedAdsService();
     InstallDefaultAdsService(AdsConfig::LoadDefault());
     Engine engine;
     InstallScreenSubsystems(engine, window.get());
     if (!StartScene(engine)) return 2;
+    replay->Attach();
     SayHowTheRunEnds();
     return RunFrames(engine, driver.get(), window != nullptr);
 }
@@ -252,6 +259,7 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
         ScriptVerbKind::Action, [](const ScriptCommand& command) {
             return command.args.size() > 1 ? CheckAimSeconds(command.args[1].text) : std::string();
         });
+    RegisterKitScriptVerbs();
     ScriptDriver::AddVerb("track", 1, 1, [](const ScriptCommand& command) { return TrackSoldierSight(command.args[0].text); });
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {
@@ -279,13 +287,14 @@ int GameHost::RunFrames(Engine& engine, ScriptDriver* driver, bool windowed) {
             break;
         }
         if (options.maxSeconds && Time::time >= *options.maxSeconds) break;
-        if (driver && !windowed) WaitForServiceWorkers();
+        if (replay->WaitsForServices(driver && !windowed)) WaitForServiceWorkers();
         // Headless frames are all the same length, so a run is repeatable;
         // in the window they follow the wall clock (the window paces them).
         const auto start = Clock::now();
         float dt = fixedDt;
         if (windowed) dt = std::min(std::chrono::duration<float>(start - last).count(), maxWindowFrameSeconds);
         last = start;
+        if (!replay->BeforeFrame(dt)) break;
         const auto allocsBefore = AllocationStats::allocations();
         engine.Frame(dt);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -307,6 +316,7 @@ int GameHost::RunFrames(Engine& engine, ScriptDriver* driver, bool windowed) {
                                                              : "--max-seconds");
         driver->PrintSummary();
     }
+    replay->Finish(out);
     if (options.stats) PrintStats();
     return driver ? driver->ExitCode() : 0;
 }

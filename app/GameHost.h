@@ -10,6 +10,7 @@ namespace fc {
 
 class DataFolderLock;
 class Engine;
+class ReplaySession;
 class ScriptDriver;
 class Window;
 
@@ -40,7 +41,9 @@ private:
     void SayHowTheRunEnds() const;
     void PrintStats() const;
 
-    const LaunchOptions& options;
+    // A copy: a replay sets the seed, scene and data folder from its file.
+    LaunchOptions options;
+    std::unique_ptr<ReplaySession> replay;  // --record or --replay
     void (*extraScenes)() = nullptr;
     std::ostream& out;
     std::ostream& err;

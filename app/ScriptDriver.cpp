@@ -71,6 +71,17 @@ void ScriptDriver::AddVerb(const std::string& verb, int minArgs, int maxArgs, Sc
     Extra()[verb] = {std::move(handler), kind};
 }
 
+std::map<std::string, ScriptDriver::TimedVerb>& ScriptDriver::Timed() {
+    static std::map<std::string, TimedVerb> verbs;
+    return verbs;
+}
+
+void ScriptDriver::AddTimedVerb(const std::string& verb, int minArgs, int maxArgs, ScriptTaskStarter start,
+                                ScriptVerbKind kind, ScriptVerbCheck check) {
+    RegisterScriptVerb(verb, minArgs, maxArgs, std::move(check));
+    Timed()[verb] = TimedVerb{std::move(start), kind};
+}
+
 ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, float frameSeconds, std::ostream& out)
     : commands(std::move(commands)),
       frameSeconds(frameSeconds),
@@ -134,6 +145,14 @@ void ScriptDriver::AfterFrame() {
     }
     case Hold::Gesture:
         if (!InputSystem::IsScriptedGestureActive() && --framesLeft <= 0) hold = Hold::None;
+        break;
+    case Hold::Task:
+        if (std::optional<std::string> result = task ? task() : std::optional<std::string>(std::string())) {
+            hold = Hold::None;
+            task = nullptr;
+            if (taskKind == ScriptVerbKind::Expect) Expect(taskCommand, result->empty(), *result);
+            else if (!result->empty()) Fail(taskCommand, *result);
+        }
         break;
     }
 }
@@ -242,6 +261,11 @@ void ScriptDriver::Run(const ScriptCommand& cmd) {
     } else if (v == "screenshot") {
         if (!hooks.screenshot) return Fail(cmd, "this build cannot take screenshots");
         if (std::string err = hooks.screenshot(arg(0)); !err.empty()) Fail(cmd, err);
+    } else if (auto timed = Timed().find(v); timed != Timed().end()) {
+        task = timed->second.start(cmd);
+        taskCommand = cmd;
+        taskKind = timed->second.kind;
+        hold = Hold::Task;
     } else if (auto it = Extra().find(v); it != Extra().end()) {
         std::string err = it->second.handler(cmd);
         if (it->second.kind == ScriptVerbKind::Expect) return Expect(cmd, err.empty(), err);

@@ -36,6 +36,13 @@ using ScriptVerbHandler = std::function<std::string(const ScriptCommand&)>;
 // How a contributed verb counts in the summary.
 enum class ScriptVerbKind { Action, Expect };
 
+// A contributed verb that takes time ("hold GasButton 3"): `start` runs it
+// between two frames and returns the poll the driver calls after every frame,
+// which answers nullopt while the verb goes on, then "" for success or the
+// failure message. A start that fails at once returns a poll answering that.
+using ScriptTaskPoll = std::function<std::optional<std::string>()>;
+using ScriptTaskStarter = std::function<ScriptTaskPoll(const ScriptCommand&)>;
+
 // Runs a parsed script against the live engine, one frame at a time:
 //
 //     while (driver.BeforeFrame()) { engine.Frame(dt); driver.AfterFrame(); }
@@ -54,6 +61,8 @@ public:
     // `check` runs on the arguments when the script is parsed.
     static void AddVerb(const std::string& verb, int minArgs, int maxArgs, ScriptVerbHandler handler,
                         ScriptVerbKind kind = ScriptVerbKind::Action, ScriptVerbCheck check = {});
+    static void AddTimedVerb(const std::string& verb, int minArgs, int maxArgs, ScriptTaskStarter start,
+                             ScriptVerbKind kind = ScriptVerbKind::Action, ScriptVerbCheck check = {});
 
     // Runs commands up to the next one that needs frames. False once the
     // script has finished (then no further frame is needed).
@@ -77,7 +86,7 @@ public:
     std::string DumpScene() const;
 
 private:
-    enum class Hold { None, Frames, GameTime, Gesture };
+    enum class Hold { None, Frames, GameTime, Gesture, Task };
     struct ExpectedError {
         const ScriptCommand* command;
         int matched = 0;
@@ -116,8 +125,16 @@ private:
     bool holdOnUnscaled = false;
     int passCount = 0;
     int failCount = 0;
+    ScriptTaskPoll task;
+    ScriptCommand taskCommand;
+    ScriptVerbKind taskKind = ScriptVerbKind::Action;
+    struct TimedVerb {
+        ScriptTaskStarter start;
+        ScriptVerbKind kind;
+    };
 
     static std::map<std::string, ExtraVerb>& Extra();
+    static std::map<std::string, TimedVerb>& Timed();
 };
 
 }  // namespace fc

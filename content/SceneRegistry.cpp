@@ -3,10 +3,14 @@
 #include "content/battle/BattleScene.h"
 #include "content/battle/StressBattle.h"
 #include "content/battle/models/ModelGalleryScene.h"
+#include "content/bomb/BombDrillScene.h"
 #include "content/demo/DemoScene.h"
 #include "content/menu/GameSceneStandIns.h"
 #include "content/menu/MainMenuScene.h"
+#include "content/photo/PhotoRangeScene.h"
 #include "content/splash/SplashScene.h"
+#include "content/testtrack/TestTrackScene.h"
+#include "content/tugofwar/TugOfWarScene.h"
 #include "engine/core/SceneManager.h"
 
 namespace fc {
@@ -22,6 +26,14 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("Demo", BuildDemoScene);
     // Every battle model and the soldier's states, to look at (--scene ModelGallery).
     SceneManager::RegisterScene("ModelGallery", BuildModelGalleryScene);
+    // The vehicle and on-foot test ground: the truck, its trailer, the soldier, the kits' HUDs.
+    SceneManager::RegisterScene("TestTrack", [](Scene& scene) { BuildTestTrackScene(scene); });
+    // The tug-of-war field, from the menu's mode panel.
+    SceneManager::RegisterScene("TugOfWar", BuildTugOfWarScene);
+    // The photo mode on a camp yard, as the campaign builds it (--scene PhotoRange).
+    SceneManager::RegisterScene("PhotoRange", BuildPhotoRangeScene);
+    // The last level's bomb at a training bank (--scene BombDrill).
+    SceneManager::RegisterScene("BombDrill", BuildBombDrillScene);
     // The benchmark's busiest battle, to watch (--scene StressBattle).
     SceneManager::RegisterScene("StressBattle", BuildStressBattleScene);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -181,6 +182,10 @@ void BuildModePanel(MenuBuild& b) {
             menu->WipeAnimation();
         });
     }
+    // The tug of war is a field of its own, played for fun: straight there.
+    Button* tug = b.ui.MakeButton("TugOfWarModeButton", panel, {0.5f, 0.0f}, {0.0f, 36.0f}, {360.0f, 64.0f},
+                                  "TUG OF WAR", Style::Secondary, 28);
+    b.ui.OnClick(tug, [] { SceneManager::LoadScene("TugOfWar"); });
     Button* back = b.ui.MakeButton("ModeBackButton", panel, {0.0f, 0.0f}, {36.0f, 36.0f}, {200.0f, 64.0f}, "BACK",
                                    Style::Dark, 26);
     b.ui.OnClick(back, [go = b.GoTo(b.mainPanel), menu] {

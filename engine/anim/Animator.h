@@ -74,6 +74,7 @@ struct IKChainBones {
 // once per name and otherwise ignored.
 class Animator : public Behaviour {
 public:
+    bool receivesContactCallbacks() const override { return false; }
     float speed = 1.0f;            // multiplies every state's speed
     bool applyRootMotion = false;  // kept for game code; poses never move the animator's own object
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;

@@ -16,6 +16,7 @@ class AudioSystem;
 // enabling it with playOnAwake starts the clip again from the beginning.
 class AudioSource : public Behaviour {
 public:
+    bool receivesContactCallbacks() const override { return false; }
     AudioClipPtr clip;
     float volume = 1.0f;        // 0..1
     float pitch = 1.0f;         // playback speed: 2 is an octave up and half as long; <= 0 holds still

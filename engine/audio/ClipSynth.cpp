@@ -428,6 +428,38 @@ AudioClipPtr ClipSynth::BombBeepFast(std::uint32_t) {
     return Finish("bomb_beep_fast", std::move(out), 0.7f);
 }
 
+AudioClipPtr ClipSynth::CrowdLoop(std::uint32_t seed) {
+    Noise noise(seed);
+    const int frames = Frames(4.0f);
+    // Many voices at once blur into band-limited noise: the murmur.
+    std::vector<float> out = CircularNoise(noise, frames, 1800.0f, 260.0f);
+    for (float& s : out) s *= 3.0f;
+    // The crowd swells and settles: whole cycles per loop, so the seam is smooth.
+    for (int i = 0; i < frames; ++i) {
+        const float t = Seconds(i);
+        out[i] *= 0.65f + 0.22f * std::sin(twoPi * 0.25f * t) + 0.13f * std::sin(twoPi * 0.75f * t + 1.0f);
+    }
+    // Shouts and cheers on top: short vowels of a few voices, wrapped round the seam.
+    for (int k = 0; k < 36; ++k) {
+        const int at = noise.Range(0, frames);
+        const float f0 = noise.Range(170.0f, 330.0f);
+        const int length = Frames(noise.Range(0.18f, 0.45f));
+        const float gain = noise.Range(0.15f, 0.45f);
+        BandPass low, high;
+        low.Set(noise.Range(550.0f, 900.0f), 2.5f);
+        high.Set(noise.Range(1300.0f, 2200.0f), 3.5f);
+        double phase = 0.0;
+        for (int j = 0; j < length; ++j) {
+            const float u = static_cast<float>(j) / static_cast<float>(length);
+            phase += f0 * (1.0f + 0.12f * u) / sampleRate;  // a cheer rises
+            const float saw = 2.0f * static_cast<float>(phase - std::floor(phase)) - 1.0f;
+            const float vowel = low.Process(saw) + 0.5f * high.Process(saw);
+            AddWrapped(out, at + j, gain * std::sin(3.14159265f * u) * vowel);
+        }
+    }
+    return Finish("crowd_loop", std::move(out), 0.7f);
+}
+
 AudioClipPtr ClipSynth::WheelTick(std::uint32_t seed) {
     Noise noise(seed);
     std::vector<float> out(Frames(0.15f));
@@ -466,6 +498,80 @@ AudioClipPtr ClipSynth::RewardJingle(std::uint32_t seed) {
         AddPartials(out, Frames(noise.Range(0.35f, 1.0f)), sparkle, 1);
     }
     return Finish("reward_cash", std::move(out), 0.8f);
+}
+
+namespace {
+
+// A beep from `hz` gliding to `toHz`, with soft edges.
+void AddBeep(std::vector<float>& out, int start, float seconds, float hz, float toHz, float gain) {
+    const int n = std::min(static_cast<int>(out.size()), start + Frames(seconds));
+    const int edge = Frames(0.005f);
+    double phase = 0.0;
+    for (int i = start; i < n; ++i) {
+        const int j = i - start;
+        const float u = static_cast<float>(j) / static_cast<float>(Frames(seconds));
+        phase += (hz + (toHz - hz) * u) / sampleRate;
+        const float gate = std::min({1.0f, static_cast<float>(j) / edge, static_cast<float>(n - i) / edge});
+        const float p = twoPi * static_cast<float>(phase - std::floor(phase));
+        out[i] += gain * gate * (std::sin(p) + 0.2f * std::sin(3.0f * p));
+    }
+}
+
+}  // namespace
+
+AudioClipPtr ClipSynth::KeypadClear(std::uint32_t) {
+    std::vector<float> out(Frames(0.3f));
+    AddBeep(out, 0, 0.07f, 1320.0f, 1250.0f, 1.0f);
+    AddBeep(out, Frames(0.09f), 0.08f, 880.0f, 800.0f, 1.0f);
+    return Finish("keypad_clear", std::move(out), 0.6f);
+}
+
+AudioClipPtr ClipSynth::KeypadSubmit(std::uint32_t) {
+    std::vector<float> out(Frames(0.32f));
+    AddBeep(out, 0, 0.08f, 990.0f, 1000.0f, 1.0f);
+    AddBeep(out, Frames(0.1f), 0.1f, 1480.0f, 1500.0f, 1.0f);
+    return Finish("keypad_submit", std::move(out), 0.6f);
+}
+
+AudioClipPtr ClipSynth::CameraShutter(std::uint32_t seed) {
+    Noise noise(seed);
+    std::vector<float> out(Frames(0.22f));
+    // The blades open: a bright tick; the mirror drops back: a duller clack.
+    AddNoiseBurst(out, noise, 0, 5200.0f, 3.0f, 0.003f, 3.0f);
+    const Partial blade[] = {{3100.0f, 0.4f, 0.006f}};
+    AddPartials(out, 0, blade, 1);
+    const int clack = Frames(0.07f);
+    AddNoiseBurst(out, noise, clack, 1800.0f, 2.0f, 0.006f, 3.5f);
+    const Partial body[] = {{620.0f, 0.5f, 0.012f}, {1430.0f, 0.25f, 0.008f}};
+    AddPartials(out, clack, body, 2);
+    return Finish("camera_shutter", std::move(out), 0.75f);
+}
+
+AudioClipPtr ClipSynth::Grunt(std::uint32_t seed) {
+    Noise noise(seed);
+    const float length = 0.45f;
+    std::vector<float> out(Frames(length));
+    const float f0 = noise.Range(100.0f, 125.0f);
+    // A rasping glottal buzz through a closed-mouth vowel's formants.
+    BandPass first, second, third;
+    first.Set(520.0f, 3.0f);
+    second.Set(1050.0f, 4.0f);
+    third.Set(2500.0f, 5.0f);
+    LowPass breath;
+    breath.SetCutoff(1500.0f);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = Seconds(static_cast<int>(i));
+        const float pitch = f0 * (1.2f - 0.3f * t / length) * (1.0f + 0.02f * noise.Next());
+        phase += pitch / sampleRate;
+        const float saw = 2.0f * static_cast<float>(phase - std::floor(phase)) - 1.0f;
+        const float source = saw + 0.25f * noise.Next();
+        const float voiced = first.Process(source) + 0.6f * second.Process(source) + 0.2f * third.Process(source);
+        // Pressed out at once, held while straining, let go.
+        const float envelope = Rise(t, 0.035f) * (t < 0.17f ? 1.0f : Decay(t - 0.17f, 0.055f));
+        out[i] = envelope * (voiced + 0.15f * breath.Process(noise.Next()));
+    }
+    return Finish("grunt", std::move(out), 0.8f);
 }
 
 }  // namespace fc

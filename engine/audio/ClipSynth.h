@@ -37,12 +37,22 @@ public:
     static AudioClipPtr BombTick(std::uint32_t seed);
     // Fast urgent beeps, four per second.
     static AudioClipPtr BombBeepFast(std::uint32_t seed);
+    // A murmuring, cheering crowd with swells and shouts.
+    static AudioClipPtr CrowdLoop(std::uint32_t seed);
 
     // Short interface sounds.
     static AudioClipPtr WheelTick(std::uint32_t seed);
     static AudioClipPtr UiClick(std::uint32_t seed);
     // A rising arpeggio of coin-like bells.
     static AudioClipPtr RewardJingle(std::uint32_t seed);
+    // The keypad's two falling beeps (clear) and its rising pair (enter).
+    static AudioClipPtr KeypadClear(std::uint32_t seed);
+    static AudioClipPtr KeypadSubmit(std::uint32_t seed);
+    // A camera's shutter: the blades' click and the mirror's clack.
+    static AudioClipPtr CameraShutter(std::uint32_t seed);
+
+    // Voices. A man's short effort grunt ("hngh"); the seed picks the voice.
+    static AudioClipPtr Grunt(std::uint32_t seed);
 };
 
 }  // namespace fc

@@ -50,6 +50,11 @@ public:
     virtual void OnAnimatorIK(int /*layerIndex*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
+    // False for the engine's own behaviours that never answer a trigger or
+    // collision callback (renderers, lights, cameras, sounds, animators), so
+    // physics builds no contact events for objects that carry nothing else
+    // (a crate on a rendered floor is silent).
+    virtual bool receivesContactCallbacks() const { return true; }
 
     // ---- Routines (C++20 coroutines returning Routine) ----
     // Runs the routine at once up to its first co_await. Refused (logged, null

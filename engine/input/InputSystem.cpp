@@ -12,20 +12,9 @@
 namespace fc {
 namespace {
 
-enum class EventKind { MouseButton, MouseMotion, MouseWheel, Key, Text, Touch, Axis };
+using EventKind = InputEvent::Kind;
+using RawEvent = InputEvent;
 enum class AxisId { Tilt, Horizontal, Vertical };
-
-struct RawEvent {
-    EventKind kind = EventKind::MouseMotion;
-    int id = 0;  // mouse button, key, finger or axis
-    bool down = false;
-    TouchPhase phase = TouchPhase::Began;
-    float x = 0.0f;
-    float y = 0.0f;
-    // Text events point into Feed::textPool so queueing allocates nothing.
-    std::uint32_t textBegin = 0;
-    std::uint32_t textLength = 0;
-};
 
 struct Contact {
     int fingerId = 0;
@@ -72,6 +61,9 @@ struct Feed {
     Vector2 lastTapPosition;
     float lastTapEnd = -1000.0f;
     int lastTapCount = 0;
+    InputFrameTap* tap = nullptr;
+    // While a replay feeds the frames, the live backends are not listened to.
+    bool replaying = false;
 };
 
 Feed& TheFeed() {
@@ -84,7 +76,9 @@ bool ValidKey(KeyCode key) {
     return k > 0 && k < InputState::keyCount;
 }
 
-void Push(const RawEvent& e) { TheFeed().incoming.push_back(e); }
+void Push(const RawEvent& e) {
+    if (!TheFeed().replaying) TheFeed().incoming.push_back(e);
+}
 
 Contact* FindContact(int fingerId) {
     for (Contact& c : TheFeed().contacts) {
@@ -266,9 +260,10 @@ void StartFrame(InputState& s) {
     f.mouseClosed = false;
 }
 
-void ProcessQueue(InputState& s) {
+void ProcessQueue(InputState& s, float deltaTime) {
     Feed& f = TheFeed();
     f.working.clear();
+    if (f.tap) f.tap->OnInputFrame(deltaTime, f.incoming, f.textPool);
     f.working.insert(f.working.end(), f.carried.begin(), f.carried.end());
     f.working.insert(f.working.end(), f.incoming.begin(), f.incoming.end());
     f.carried.clear();
@@ -370,7 +365,7 @@ void InputSystem::PushKey(KeyCode key, bool down) {
 }
 
 void InputSystem::PushText(std::string_view utf8) {
-    if (utf8.empty()) return;
+    if (utf8.empty() || TheFeed().replaying) return;
     Feed& f = TheFeed();
     RawEvent e;
     e.kind = EventKind::Text;
@@ -412,6 +407,7 @@ void InputSystem::InjectTouchDrag(float x1, float y1, float x2, float y2, float 
     g.from = {x1, y1};
     g.to = {x2, y2};
     g.seconds = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
+    if (TheFeed().replaying) return;
     TheFeed().gestures.push_back(g);
 }
 
@@ -438,7 +434,7 @@ void InputSystem::BeginFrame(float deltaTime) {
     TheFeed().clock += deltaTime;
     StartFrame(s);
     AdvanceGestures(deltaTime);
-    ProcessQueue(s);
+    ProcessQueue(s, deltaTime);
     ReportTouches(s, deltaTime);
     UpdateAxes(s, deltaTime);
 }
@@ -447,6 +443,30 @@ void InputSystem::Reset() {
     Feed& f = TheFeed();
     f = Feed{};
     CurrentInputState() = InputState{};
+}
+
+void InputSystem::SetFrameTap(InputFrameTap* tap) { TheFeed().tap = tap; }
+
+void InputSystem::SetReplaying(bool replaying) {
+    Feed& f = TheFeed();
+    f.replaying = replaying;
+    if (!replaying) return;
+    f.incoming.clear();
+    f.gestures.clear();
+    f.textPool.clear();
+}
+
+void InputSystem::PushRecorded(const InputEvent& event, std::string_view text) {
+    Feed& f = TheFeed();
+    RawEvent e = event;
+    if (e.kind == EventKind::Text) {
+        if (text.empty()) return;
+        e.textBegin = static_cast<std::uint32_t>(f.textPool.size());
+        e.textLength = static_cast<std::uint32_t>(text.size());
+        f.textPool.append(text);
+    }
+    if (e.kind == EventKind::Key && !ValidKey(static_cast<KeyCode>(e.id))) return;
+    f.incoming.push_back(e);
 }
 
 bool InputSystem::IsScriptedGestureActive() { return !TheFeed().gestures.empty(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/InputEvent.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/TouchPhase.h"
 
@@ -55,6 +56,13 @@ public:
     static void BeginFrame(float deltaTime);
     // Forgets all state and queued events (new engine, new test).
     static void Reset();
+    // A recorder's tap sees each frame's new events; nullptr detaches it.
+    static void SetFrameTap(InputFrameTap* tap);
+    // While replaying, everything the backends, scripts and tests push is
+    // dropped (queued events too); only PushRecorded feeds the frames.
+    static void SetReplaying(bool replaying);
+    // One recorded event for the next frame; a text event carries its text.
+    static void PushRecorded(const InputEvent& event, std::string_view text = {});
     // True while a scripted drag is still running.
     static bool IsScriptedGestureActive();
 };

@@ -93,6 +93,13 @@ void PhysicsWorld::OnAfterUpdate(float) {
 
 void PhysicsWorld::OnShutdown() { world->DetachAll(); }
 
+JointId PhysicsWorld::CreateJoint(const JointDef& def) { return world->joints().Create(def); }
+void PhysicsWorld::DestroyJoint(JointId id) { world->joints().Destroy(id); }
+bool PhysicsWorld::IsJointValid(JointId id) const { return world->joints().IsValid(id); }
+float PhysicsWorld::JointSeparation(JointId id) const { return world->joints().Separation(id); }
+int PhysicsWorld::jointCount() const { return world->joints().jointCount(); }
+int PhysicsWorld::wheelCount() const { return world->wheels().wheelCount(); }
+
 int PhysicsWorld::bodyCount() const { return world->bodyCount(); }
 int PhysicsWorld::colliderCount() const { return world->colliderCount(); }
 

@@ -3,6 +3,7 @@
 #include "engine/core/EngineSubsystem.h"
 #include "engine/core/Layers.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/JointDef.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -80,8 +81,21 @@ public:
     void CollectStaticGeometry(std::vector<Vector3>& vertices, std::vector<int>& triangles,
                                int layerMask = Physics::AllLayers) const;
 
+    // ---- joints ----
+    // A joint from `def`, active from the next step; null (and a warning naming
+    // the bodies) when both ends are the same body, a body is missing or not
+    // in the world, or a number is bad. It ends with DestroyJoint or when
+    // either body leaves the world; its id then resolves to nothing.
+    JointId CreateJoint(const JointDef& def);
+    void DestroyJoint(JointId id);
+    bool IsJointValid(JointId id) const;
+    // How far apart the joint's two anchors are in the world (m); 0 for a dead id.
+    float JointSeparation(JointId id) const;
+    int jointCount() const;
+
     int bodyCount() const;
     int colliderCount() const;
+    int wheelCount() const;
 
     // For the components of this module.
     PhysicsWorldImpl& impl() const { return *world; }

@@ -299,4 +299,38 @@ bool Rigidbody::IsSleeping() const {
     return impl && !kinematic && impl->BulletBody(bodyId)->getActivationState() == ISLAND_SLEEPING;
 }
 
+// ---------------------------------------------------------------- state for rewind
+
+RigidbodyState Rigidbody::GetState() const {
+    RigidbodyState state;
+    state.position = position();
+    state.rotation = rotation();
+    state.velocity = velocity();
+    state.angularVelocity = angularVelocity();
+    state.sleeping = IsSleeping();
+    return state;
+}
+
+void Rigidbody::SetState(const RigidbodyState& state) {
+    if (!Accept(state.position, "state position") || !Accept(state.velocity, "state velocity") ||
+        !Accept(state.angularVelocity, "state angular velocity")) {
+        return;
+    }
+    PhysicsWorldImpl* impl = Live();
+    if (impl == nullptr) {
+        transform()->SetPositionAndRotation(state.position, state.rotation);
+        return;
+    }
+    impl->TeleportBody(bodyId, &state.position, &state.rotation);
+    if (kinematic) return;
+    btRigidBody* body = impl->BulletBody(bodyId);
+    body->setLinearVelocity(ToBt(state.velocity) * body->getLinearFactor());
+    body->setAngularVelocity(ToBt(state.angularVelocity) * body->getAngularFactor());
+    if (state.sleeping) {
+        body->forceActivationState(ISLAND_SLEEPING);
+    } else if (body->getActivationState() == ISLAND_SLEEPING) {
+        body->activate(true);
+    }
+}
+
 }  // namespace fc

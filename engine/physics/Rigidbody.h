@@ -53,6 +53,15 @@ enum class CollisionDetectionMode {
     ContinuousSpeculative = Continuous,
 };
 
+// Everything rewind needs to put a body back where and how it was.
+struct RigidbodyState {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 velocity;
+    Vector3 angularVelocity;
+    bool sleeping = false;
+};
+
 // Puts the object under physics. Dynamic bodies move by forces and contacts
 // and write their pose to the transform after every step; setting the
 // transform's position or rotation teleports them. Kinematic bodies follow
@@ -124,6 +133,12 @@ public:
     void Sleep();
     void WakeUp();
     bool IsSleeping() const;
+
+    // Pose, velocities and sleep in one record; SetState teleports (the
+    // transform follows at once, interpolation restarts there). Wheels keep
+    // their own state (WheelCollider::GetState).
+    RigidbodyState GetState() const;
+    void SetState(const RigidbodyState& state);
 
     // ---- for the physics world ----
     std::uint32_t physicsId() const { return bodyId; }

@@ -143,6 +143,13 @@ void PlayerPrefs::SetFloat(std::string_view key, float value) { Set(key, PrefVal
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Set(key, PrefValue(std::string(value))); }
 
+PrefMap PlayerPrefs::Snapshot() {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    Store(state);
+    return state.cache;
+}
+
 bool PlayerPrefs::HasKey(std::string_view key) {
     PrefsState& state = State();
     std::lock_guard lock(state.mutex);

@@ -21,6 +21,8 @@ public:
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
+    // Every key and value as this run sees them (a replay's starting store).
+    static PrefMap Snapshot();
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     // Retries failed writes, then flushes the store to stable storage.

@@ -28,6 +28,7 @@ enum class CameraClearFlags {
 // in world units in front of the camera (along its forward axis).
 class Camera : public Behaviour {
 public:
+    bool receivesContactCallbacks() const override { return false; }
     Camera();
     ~Camera() override;
 

@@ -15,6 +15,7 @@ enum class LightShadows { None, Hard, Soft };
 // the camera that touch its view.
 class Light : public Behaviour {
 public:
+    bool receivesContactCallbacks() const override { return false; }
     Light();
     ~Light() override;
 

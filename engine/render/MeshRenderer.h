@@ -17,6 +17,7 @@ class MeshFilter;
 // Disable it (SetEnabled(false)) to hide the object without deactivating it.
 class MeshRenderer : public Behaviour {
 public:
+    bool receivesContactCallbacks() const override { return false; }
     MeshRenderer();
     ~MeshRenderer() override;
 

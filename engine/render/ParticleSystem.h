@@ -39,6 +39,7 @@ enum class ParticleSystemStopBehavior { StopEmitting, StopEmittingAndClear };
 // randomSeed, or from the global generator when useAutoRandomSeed is set.
 class ParticleSystem : public Behaviour {
 public:
+    bool receivesContactCallbacks() const override { return false; }
     struct MainModule {
         float duration = 5.0f;  // seconds per cycle
         bool loop = true;

@@ -141,7 +141,23 @@ const PointerEventData* EventSystem::GetPointer(int fingerId) const {
     return nullptr;
 }
 
+namespace {
+struct ClickObserver {
+    void (*observer)(void*, Vector2) = nullptr;
+    void* context = nullptr;
+};
+ClickObserver& TheClickObserver() {
+    static ClickObserver observer;
+    return observer;
+}
+}  // namespace
+
+void EventSystem::SetSimulatedClickObserver(void (*observer)(void*, Vector2), void* context) {
+    TheClickObserver() = {observer, context};
+}
+
 GameObject* EventSystem::SimulateClick(const Vector2& screenPoint) {
+    if (const ClickObserver& o = TheClickObserver(); o.observer) o.observer(o.context, screenPoint);
     RefreshLayout();
     Pointer p;
     p.data.pointerId = simulatedPointerId;

@@ -48,6 +48,9 @@ public:
     // touches: whatever covers the point (an overlay, a blocking panel) takes
     // it. Returns the object whose click handler ran, or null.
     GameObject* SimulateClick(const Vector2& screenPoint);
+    // Told of every simulated click before it runs (a replay recorder keeps
+    // them, as they bypass the input feed); nullptr stops the telling.
+    static void SetSimulatedClickObserver(void (*observer)(void* context, Vector2 point), void* context);
 
     GameObject* currentSelectedGameObject() const { return selected.get(); }
     // Sends deselect to the old and select to the new (null clears).

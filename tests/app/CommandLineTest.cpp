@@ -8,7 +8,7 @@ namespace {
 TEST(CommandLineTest, ParsesEveryFlag) {
     auto r = ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--seed", "7", "--script", "s.txt",
                                "--max-seconds", "12.5", "--fixed-dt=0.02", "--memory-mb", "4096", "--stats",
-                               "--scene", "MainMenu", "--clock-offset", "-86400.5"});
+                               "--scene", "MainMenu", "--clock-offset", "-86400.5", "--record", "r.fcr"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
@@ -20,6 +20,8 @@ TEST(CommandLineTest, ParsesEveryFlag) {
     EXPECT_TRUE(r.options.stats);
     EXPECT_EQ(r.options.scene, "MainMenu");
     EXPECT_DOUBLE_EQ(r.options.clockOffsetSeconds, -86400.5);
+    EXPECT_EQ(r.options.recordPath, "r.fcr");
+    EXPECT_EQ(ParseCommandLine({"--replay", "r.fcr", "--headless", "--data-dir", "d"}).options.replayPath, "r.fcr");
 }
 
 TEST(CommandLineTest, DefaultsWithNoArguments) {
@@ -53,6 +55,10 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
         {{"--memory-mb", "lots"}, "positive integer"},
         {{"--headless=yes"}, "takes no value"},
         {{"--data-dir", ""}, "needs a folder"},
+        {{"--record"}, "--record needs a value"},
+        {{"--replay", "r.fcr", "--script", "s.txt"}, "--script cannot go with it"},
+        {{"--replay", "r.fcr", "--seed=3"}, "--seed cannot go with it"},
+        {{"--record", "a.fcr", "--replay", "r.fcr"}, "--record cannot go with it"},
     };
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);
@@ -65,7 +71,8 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
 TEST(CommandLineTest, HelpSaysWhereSavesGoHowAHeadlessRunEndsAndTheWindowKeys) {
     const std::string help = CommandLineHelp();
     for (const char* part : {"~/.local/share/frontline-convoy", "$XDG_DATA_HOME", "a folder of its own",
-                             "with neither --script nor", "SIGTERM", "F11", "F12", "--clock-offset"})
+                             "with neither --script nor", "SIGTERM", "F11", "F12", "--clock-offset",
+                             "--record FILE", "--replay FILE"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

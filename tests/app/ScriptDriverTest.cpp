@@ -129,6 +129,22 @@ TEST_F(ScriptDriverTest, VerbsFromOtherLayersRun) {
     EXPECT_NE(out.find("line 2: echo bad failed: refused"), std::string::npos) << out;
 }
 
+TEST_F(ScriptDriverTest, TimedVerbsHoldTheScriptUntilTheyAnswer) {
+    // "count N": done after N frames; "count 0" fails at once.
+    ScriptDriver::AddTimedVerb("count", 1, 1, [](const ScriptCommand& c) -> ScriptTaskPoll {
+        auto left = std::make_shared<int>(std::stoi(c.args[0].text));
+        if (*left == 0) return [] { return std::optional<std::string>("nothing to count"); };
+        return [left]() -> std::optional<std::string> {
+            if (--*left > 0) return std::nullopt;
+            return std::string();
+        };
+    });
+    std::string out = Run("count 30\ncount 0\ncount 5\n");
+    EXPECT_EQ(framesRun, 30 + 1 + 5) << "each waits for its own answer, the failure after one frame";
+    EXPECT_NE(out.find("line 2: count 0 failed: nothing to count"), std::string::npos) << out;
+    EXPECT_NE(out.find("0 passed, 1 failed"), std::string::npos) << out;
+}
+
 TEST_F(ScriptDriverTest, AbsentKeysAndEmptyStringsAreObservable) {
     std::string out = Run(
         "set-pref Name string \"\"\n"

@@ -55,6 +55,50 @@ bool LocalContains(const btCollisionShape& shape, const btVector3& p) {
     }
 }
 
+// Bullet casts rays at convex shapes iteratively, to a tolerance that grows
+// with the shape: on a 2 km ground box the hit wanders by decimetres, which a
+// wheel resting on it feels as a bumpy road. Boxes, the common ground, get
+// the exact slab intersection instead. False when the ray misses the box.
+bool ExactBoxHit(const btCollisionObject& object, int childIndex, const btVector3& from, const btVector3& to,
+                 btScalar& fraction, btVector3& normal) {
+    btTransform world;
+    const btCollisionShape* shape = ChildShape(object, childIndex, world);
+    if (shape == nullptr || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    const btVector3 a = world.invXform(from);
+    const btVector3 d = world.invXform(to) - a;
+    btScalar enter = 0;
+    btScalar leave = 1;
+    int enterAxis = -1;
+    btScalar enterSign = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (btFabs(d[axis]) < btScalar(1e-12)) {
+            if (btFabs(a[axis]) > half[axis]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[axis] - a[axis]) / d[axis];
+        btScalar t1 = (half[axis] - a[axis]) / d[axis];
+        btScalar sign = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            sign = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            enterAxis = axis;
+            enterSign = sign;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (enterAxis < 0) return false;
+    btVector3 local(0, 0, 0);
+    local[enterAxis] = enterSign;
+    fraction = enter;
+    normal = world.getBasis() * local;
+    return true;
+}
+
 int ChildIndexOf(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info) {
     if (info == nullptr || !object->getCollisionShape()->isCompound()) return -1;
     return info->m_triangleIndex;
@@ -80,36 +124,62 @@ public:
                 std::vector<QueryHit>* all)
         : from(from), to(to), options(options), all(all) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return ProxyAccepted(proxy, options); }
+    // A lone box is hit here, exactly, and kept from Bullet's iterative cast.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ProxyAccepted(proxy, options)) return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        btScalar fraction = 0;
+        btVector3 normal;
+        if (ExactBoxHit(*object, -1, from, to, fraction, normal)) {
+            const_cast<RayCallback*>(this)->Record(object, -1, fraction, normal, -1);
+        }
+        return false;
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const btCollisionObject* object = result.m_collisionObject;
         const int child = ChildIndexOf(object, result.m_localShapeInfo);
-        if (BulletScene::Contains(*object, child, from)) return m_closestHitFraction;
-        QueryHit hit;
-        hit.object = object;
-        hit.colliderId = BulletScene::Info(object)->ColliderAt(child);
-        hit.fraction = result.m_hitFraction;
-        hit.point = from.lerp(to, result.m_hitFraction);
-        hit.normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                        : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        hit.normal.safeNormalize();
-        hit.triangleIndex = TriangleIndexOf(object, result.m_localShapeInfo);
-        if (hit.colliderId == 0) return m_closestHitFraction;
-        if (all != nullptr) {
-            Keep(hit);
-            m_collisionObject = object;
-            return m_closestHitFraction;
+        btScalar fraction = result.m_hitFraction;
+        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                              : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        // A box inside a compound: Bullet found it, the slab test places the hit.
+        btScalar exactFraction = 0;
+        btVector3 exactNormal;
+        if (ExactBoxHit(*object, child, from, to, exactFraction, exactNormal)) {
+            fraction = exactFraction;
+            normal = exactNormal;
         }
-        nearest = hit;
-        m_collisionObject = object;
-        m_closestHitFraction = result.m_hitFraction;
-        return result.m_hitFraction;
+        return Record(object, child, fraction, normal, TriangleIndexOf(object, result.m_localShapeInfo));
     }
 
     QueryHit nearest;
 
 private:
+    btScalar Record(const btCollisionObject* object, int child, btScalar fraction, const btVector3& normal,
+                    int triangleIndex) {
+        if (BulletScene::Contains(*object, child, from)) return m_closestHitFraction;
+        QueryHit hit;
+        hit.object = object;
+        hit.colliderId = BulletScene::Info(object)->ColliderAt(child);
+        if (hit.colliderId == 0) return m_closestHitFraction;
+        hit.fraction = fraction;
+        hit.normal = normal;
+        hit.normal.safeNormalize();
+        hit.point = from.lerp(to, fraction);
+        hit.triangleIndex = triangleIndex;
+        if (all != nullptr) {
+            Keep(hit);
+            m_collisionObject = object;
+            return m_closestHitFraction;
+        }
+        if (fraction > m_closestHitFraction) return m_closestHitFraction;
+        nearest = hit;
+        m_collisionObject = object;
+        m_closestHitFraction = fraction;
+        return fraction;
+    }
+
     // One hit per collider (a mesh may be crossed by several triangles): the nearest.
     void Keep(const QueryHit& hit) {
         for (QueryHit& kept : *all) {

@@ -75,7 +75,10 @@ btVector3 RotatedDiagonal(const btMatrix3x3& r, const btVector3& d) {
 
 }  // namespace
 
-PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner(owner) { gContactAddedCallback = &CombineMaterials; }
+PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner)
+    : owner(owner), jointTable(std::make_unique<JointTable>(*this)), wheelSolver(std::make_unique<WheelSolver>(*this)) {
+    gContactAddedCallback = &CombineMaterials;
+}
 
 PhysicsWorldImpl::~PhysicsWorldImpl() { DetachAll(); }
 
@@ -103,6 +106,17 @@ Collider* PhysicsWorldImpl::FindCollider(std::uint32_t id) const {
 Rigidbody* PhysicsWorldImpl::FindBody(std::uint32_t id) const {
     const BodySlot* slot = BodyAt(id);
     return slot ? slot->rigidbody : nullptr;
+}
+
+bool PhysicsWorldImpl::ViewBody(std::uint32_t id, BodyView& out) const {
+    const BodySlot* slot = BodyAt(id);
+    if (slot == nullptr) return false;
+    out.body = slot->body.get();
+    out.rigidbody = slot->rigidbody;
+    out.comOffset = slot->comOffset;
+    out.inWorld = slot->inWorld;
+    out.kinematic = slot->rigidbody->isKinematic();
+    return true;
 }
 
 btRigidBody* PhysicsWorldImpl::BulletBody(std::uint32_t id) {
@@ -212,6 +226,9 @@ void PhysicsWorldImpl::RemoveBody(std::uint32_t id) {
     BodySlot* slot = BodyAt(id);
     if (slot == nullptr) return;
     const int index = SlotId::Index(id);
+    // Joints end with their body; wheels wait for another.
+    jointTable->BodyRemoved(id);
+    wheelSolver->BodyRemoved(id);
     if (slot->inWorld) bullet.Remove(slot->body.get());
     // Its colliders become static, or join a body further up, at the next flush.
     for (int member : slot->members) {
@@ -248,6 +265,8 @@ void PhysicsWorldImpl::BodyShapeChanged(std::uint32_t id) {
 }
 
 void PhysicsWorldImpl::DetachAll() {
+    jointTable->Clear();
+    wheelSolver->DetachAll();
     for (auto& slot : colliders) {
         if (!slot->used) continue;
         if (slot->object) bullet.Remove(slot->object.get());
@@ -485,6 +504,7 @@ void PhysicsWorldImpl::RebuildBody(int index) {
     }
     ApplyBodySettings(index);
     InsertBody(b);
+    jointTable->BodyRebuilt(BodyIdOf(index));
 }
 
 float PhysicsWorldImpl::PlaceChildren(BodySlot& b, const Vector3& position, const Quaternion& rotation) {
@@ -754,6 +774,7 @@ void PhysicsWorldImpl::Step(float dt) {
     Flush();
     SyncBodies(dt);  // first: triggers riding on bodies are placed from them
     SyncOwnObjects();
+    wheelSolver->Step(dt);
     bullet.Step(dt);
     WriteBack();
     tracker.BeginStep();
@@ -962,7 +983,9 @@ bool PhysicsWorldImpl::HasListeners(const GameObject& go, ListenerCache& cache) 
     cache = ListenerCache{count, lastId, false};
     for (int i = 0; i < count && !cache.any; ++i) {
         const Component* c = go.GetComponentAt(i);
-        cache.any = dynamic_cast<const Behaviour*>(c) != nullptr && dynamic_cast<const Collider*>(c) == nullptr;
+        const auto* behaviour = dynamic_cast<const Behaviour*>(c);
+        cache.any = behaviour != nullptr && behaviour->receivesContactCallbacks() &&
+                    dynamic_cast<const Collider*>(c) == nullptr;
     }
     return cache.any;
 }

@@ -9,7 +9,9 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/internal/BulletScene.h"
 #include "engine/physics/internal/ContactTracker.h"
+#include "engine/physics/internal/JointTable.h"
 #include "engine/physics/internal/ShapeBuilder.h"
+#include "engine/physics/internal/WheelSolver.h"
 
 #include <cstdint>
 #include <memory>
@@ -94,6 +96,20 @@ public:
 
     // Forget every component (shutdown): they are told the world is gone.
     void DetachAll();
+
+    // ---- for the wheels and the joints ----
+    struct BodyView {
+        btRigidBody* body = nullptr;
+        Rigidbody* rigidbody = nullptr;
+        btVector3 comOffset{0, 0, 0};  // in the transform's rotated frame
+        bool inWorld = false;
+        bool kinematic = false;
+    };
+    // A registered body as it stands (no flush); false for a stale id.
+    bool ViewBody(std::uint32_t id, BodyView& out) const;
+    WheelSolver& wheels() { return *wheelSolver; }
+    JointTable& joints() { return *jointTable; }
+    const JointTable& joints() const { return *jointTable; }
 
 private:
     enum class Role : std::uint8_t {
@@ -234,6 +250,9 @@ private:
     std::vector<BuiltShape> retiredShapes;
     btEmptyShape emptyShape;
     bool dispatching = false;
+    // After the scene: constraints leave the Bullet world before it goes.
+    std::unique_ptr<JointTable> jointTable;
+    std::unique_ptr<WheelSolver> wheelSolver;
 };
 
 }  // namespace fc

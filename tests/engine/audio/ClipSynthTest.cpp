@@ -83,8 +83,11 @@ const Expected library[] = {
     {"footstep_concrete", 0.1f, 0.5f, 1, false}, {"engine_tank", 1.0f, 4.0f, 1, true},
     {"engine_truck", 1.0f, 4.0f, 1, true},     {"helicopter_rotor", 1.0f, 4.0f, 1, true},
     {"bomb_tick", 0.9f, 1.1f, 1, true},        {"bomb_beep_fast", 0.2f, 0.3f, 1, true},
+    {"crowd_loop", 3.0f, 6.0f, 1, true},
     {"wheel_tick", 0.03f, 0.3f, 1, false},     {"ui_click", 0.02f, 0.15f, 1, false},
-    {"reward_cash", 0.8f, 2.5f, 1, false},     {"music_menu", 8.0f, 16.5f, 2, true},
+    {"reward_cash", 0.8f, 2.5f, 1, false},     {"keypad_clear", 0.1f, 0.4f, 1, false},
+    {"keypad_submit", 0.1f, 0.5f, 1, false},   {"camera_shutter", 0.1f, 0.4f, 1, false},
+    {"grunt", 0.25f, 0.7f, 1, false},     {"music_menu", 8.0f, 16.5f, 2, true},
     {"music_battle", 8.0f, 16.5f, 2, true},
 };
 
@@ -249,7 +252,10 @@ std::uint32_t U32(const std::string& bytes, std::size_t at) {
 TEST(WavFile, WritesEveryLibraryClipAsPlayablePcm) {
     const char* keep = std::getenv("FC_AUDIO_WAV_DIR");
     const std::filesystem::path dir =
-        keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / "fc-audio-wav-test";
+        keep ? std::filesystem::path(keep)
+             // One folder per process: two test runs on one machine must not
+             // remove each other's files.
+             : std::filesystem::temp_directory_path() / ("fc-audio-wav-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     for (const std::string& name : AudioLibrary::Names()) {
         AudioClipPtr clip = AudioLibrary::Get(name);

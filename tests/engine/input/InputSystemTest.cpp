@@ -360,3 +360,70 @@ TEST_F(InputSystemTest, MouseWheelSumsPerFrame) {
 
 }  // namespace
 }  // namespace fc
+
+namespace fc {
+namespace {
+
+// Keeps what the tap saw, frame by frame.
+struct RecordingTap : InputFrameTap {
+    std::vector<std::vector<InputEvent>> frames;
+    std::vector<std::string> texts;
+    void OnInputFrame(float, std::span<const InputEvent> events, std::string_view textPool) override {
+        frames.emplace_back(events.begin(), events.end());
+        for (const InputEvent& e : events)
+            if (e.kind == InputEvent::Kind::Text) texts.emplace_back(textPool.substr(e.textBegin, e.textLength));
+    }
+};
+
+class InputReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override { InputSystem::Reset(); }
+    void TearDown() override { InputSystem::Reset(); }
+};
+
+TEST_F(InputReplayTest, TheTapSeesEveryNewEventOnceADragsStepsAndText) {
+    RecordingTap tap;
+    InputSystem::SetFrameTap(&tap);
+    InputSystem::InjectTouchDrag(0, 0, 100, 0, 0.1f);
+    InputSystem::PushText("hi");
+    // Two presses of one key in a frame: the second waits a frame, seen once.
+    InputSystem::PushKey(KeyCode::Space, true);
+    InputSystem::PushKey(KeyCode::Space, false);
+    for (int i = 0; i < 5; ++i) InputSystem::BeginFrame(dt);
+    InputSystem::SetFrameTap(nullptr);
+    ASSERT_EQ(tap.frames.size(), 5u);
+    ASSERT_EQ(tap.frames[0].size(), 4u);  // the text, the key down and up, the drag's Began
+    EXPECT_EQ(tap.frames[0][3].kind, InputEvent::Kind::Touch);
+    EXPECT_EQ(tap.frames[0][3].phase, TouchPhase::Began);
+    EXPECT_EQ(tap.texts, std::vector<std::string>{"hi"});
+    EXPECT_EQ(tap.frames[1].size(), 1u);  // the drag's first move; the carried key up is not new
+}
+
+TEST_F(InputReplayTest, ReplayingShutsTheLiveFeedOutAndPlaysTheRecordedEvents) {
+    InputSystem::PushKey(KeyCode::A, true);  // queued before the replay starts: dropped
+    InputSystem::SetReplaying(true);
+    InputSystem::PushKey(KeyCode::B, true);
+    InputSystem::PushText("live");
+    InputSystem::InjectTouchDrag(0, 0, 10, 10, 0.1f);
+    InputEvent key;
+    key.kind = InputEvent::Kind::Key;
+    key.id = static_cast<int>(KeyCode::Space);
+    key.down = true;
+    InputSystem::PushRecorded(key);
+    InputEvent text;
+    text.kind = InputEvent::Kind::Text;
+    InputSystem::PushRecorded(text, "played");
+    InputSystem::BeginFrame(dt);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_FALSE(Input::GetKey(KeyCode::A));
+    EXPECT_FALSE(Input::GetKey(KeyCode::B));
+    EXPECT_EQ(Input::inputString(), "played");
+    EXPECT_EQ(Input::touchCount(), 0);
+    InputSystem::SetReplaying(false);
+    InputSystem::PushKey(KeyCode::B, true);
+    InputSystem::BeginFrame(dt);
+    EXPECT_TRUE(Input::GetKey(KeyCode::B));
+}
+
+}  // namespace
+}  // namespace fc

@@ -332,5 +332,29 @@ TEST_F(ContactCallbackTest, MovingAnObjectToAnIgnoredLayerDropsItThroughTheFloor
     EXPECT_LT(ball->transform()->position().y, -0.5f);
 }
 
+// An engine behaviour that declares it answers no contacts (a renderer on a
+// floor) does not make its object a listener: a crate resting on it is
+// silent, and the behaviour is never called.
+class SilentPart : public Behaviour {
+public:
+    int calls = 0;
+    bool receivesContactCallbacks() const override { return false; }
+    void OnCollisionEnter(const Collision&) override { ++calls; }
+    void OnCollisionStay(const Collision&) override { ++calls; }
+};
+
+TEST_F(ContactCallbackTest, BehavioursThatAnswerNoContactsLeaveTheirObjectSilent) {
+    BoxCollider* floor = StaticBox("Floor", Vector3(0, -0.5f, 0), Vector3(20, 1, 20));
+    auto* silent = floor->gameObject()->AddComponent<SilentPart>();
+    Rigidbody* crate = DynamicBox("Crate", Vector3(0, 0.6f, 0), Vector3(1, 1, 1));
+    Frames(30);
+    EXPECT_EQ(silent->calls, 0);
+    // A listening crate still hears the floor, and the floor's silent part still hears nothing.
+    Record(crate->gameObject());
+    Frames(2);
+    EXPECT_FALSE(TakeJournal().empty());
+    EXPECT_EQ(silent->calls, 0);
+}
+
 }  // namespace
 }  // namespace fc::test

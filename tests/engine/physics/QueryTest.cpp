@@ -23,6 +23,25 @@ TEST_F(QueryTest, RayReportsTheFirstHitWithPointNormalAndDistance) {
     EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
 }
 
+TEST_F(QueryTest, RayHitsAHugeGroundBoxExactlyEverywhere) {
+    // Iterative ray casts wander by decimetres on a box this size; wheels resting on it would feel a bumpy road.
+    BoxCollider* ground = StaticBox("Ground", Vector3(0, -0.5f, 0), Vector3(2000, 1, 2000));
+    ground->transform()->SetEulerAngles({0, 30, 0});
+    Rigidbody* crate = DynamicBox("Crate", Vector3(0, 20, 0), Vector3(400, 1, 400));
+    crate->SetIsKinematic(true);
+    for (int i = 0; i < 40; ++i) {
+        const Vector3 from(-600.0f + 31.3f * i, 0.85f, 417.0f - 23.9f * i);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(from, Vector3::down, hit, 0.9f)) << i;
+        EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f) << i;
+        EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f) << i;
+    }
+    // A box inside a body (a compound child) is placed exactly too.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(150, 30, -120), Vector3::down, hit, 20));
+    EXPECT_NEAR(hit.point.y, 20.5f, 1e-3f);
+}
+
 TEST_F(QueryTest, RayIgnoresTheColliderContainingItsOriginButHitsTheNext) {
     GameObject* shooter = Object("Shooter", Vector3(0, 0, 0));
     shooter->AddComponent<CapsuleCollider>();

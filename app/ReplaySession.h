@@ -1,0 +1,60 @@
+#pragma once
+#include "app/CommandLine.h"
+#include "app/ReplayFile.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace fc {
+
+class ReplayRecorder;
+
+// The host's side of --record and --replay. Recording taps the input feed and
+// the scripted clicks and writes every frame; playing back reads a checked
+// file, starts the run from its header in a fresh data folder and feeds its
+// frames, the live input shut out. Both print the final state's hash.
+class ReplaySession {
+public:
+    ReplaySession();
+    ~ReplaySession();
+
+    // Before anything of the run is set up. A replay refuses a bad file with
+    // one line on `err`; false means exit 2. Adjusts the launch options (the
+    // seed, the scene, the data folder) to the recorded run's.
+    bool Prepare(LaunchOptions& options, std::ostream& err);
+    // After the store is open: a replay writes the recorded keys and sets the
+    // wall clock to the recorded start.
+    void StoreOpened();
+    // Before the game's default ads service: a replay brings the recorded
+    // run's (the scripted stand-in of a headless run, even in the window).
+    void InstallRecordedAdsService();
+    // After the engine exists (it resets the input feed when it starts).
+    void Attach();
+    // Before each frame. A replay feeds its next frame and sets `dt`; false
+    // after its last. A recording writes the frame's start.
+    bool BeforeFrame(float& dt);
+    // The run ends: closes the file and prints the final state's hash.
+    void Finish(std::ostream& out);
+
+    bool playing() const { return file != nullptr; }
+    // Whether frames wait for the services' workers (a scripted headless
+    // recording did, so its replay does).
+    bool WaitsForServices(bool scriptedHeadless) const;
+
+private:
+    bool PrepareRecording(LaunchOptions& options, std::ostream& err);
+    bool PrepareReplay(LaunchOptions& options, std::ostream& err);
+    bool ChooseFreshFolder(LaunchOptions& options, std::ostream& err);
+    static void OnClick(void* self, Vector2 point);
+
+    std::unique_ptr<ReplayRecorder> recorder;
+    ReplayHeader recordedHeader;  // what a recording writes at its first frame
+    bool headerWritten = false;
+    std::unique_ptr<ReplayFile> file;
+    ReplayFrame frame;
+    long long played = 0;
+    std::string source;
+};
+
+}  // namespace fc

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+
+namespace fc {
+
+class AudioSource;
+class GameObject;
+class ProjectilePool;
+class Transform;
+
+// The third-person kit's gun: fires pooled physical projectiles ("Bullet")
+// from `muzzle` along its forward axis at `fireRate` shots a second while
+// the trigger is held (or one per Fire call once the gun is ready), with a
+// little random spread from the house random stream, so a seeded run fires
+// the same shots.
+class Gun : public Behaviour {
+public:
+    Ref<ProjectilePool> pool;
+    Ref<Transform> muzzle;        // this object's transform when not set
+    Ref<GameObject> owner;        // never hit by its own shots
+    Ref<AudioSource> shotSound;   // plays a synthesised gunshot per shot when set
+    float fireRate = 8.0f;        // shots per second
+    float muzzleSpeed = 120.0f;   // m/s
+    float damage = 20.0f;
+    float spread = 0.6f;          // degrees, half-angle
+
+    Event<> onFire;
+
+    // One shot if the gun is ready; true when it fired.
+    bool Fire();
+    void SetTriggerHeld(bool held) { triggerHeld = held; }
+    bool isTriggerHeld() const { return triggerHeld; }
+    int shotsFired() const { return shots; }
+
+    void Awake() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    bool triggerHeld = false;
+    float cooldown = 0.0f;
+    int shots = 0;
+};
+
+}  // namespace fc

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+#include <vector>
+
+namespace fc {
+
+class Projectile;
+
+// A fixed set of projectiles made once when the pool wakes, each an inactive
+// child of the pool's object until fired: no projectile is created or
+// destroyed while shooting. When all are in flight the oldest is reused.
+class ProjectilePool : public Behaviour {
+public:
+    int size = 24;
+    float radius = 0.04f;  // m
+    float mass = 0.03f;    // kg
+
+    // The projectile to launch next (active, at the pool until launched).
+    Projectile* Take();
+    void Return(Projectile& projectile);
+    int inFlight() const;
+
+    void Awake() override;
+
+private:
+    std::vector<Ref<Projectile>> projectiles;
+    int next = 0;
+};
+
+}  // namespace fc
