@@ -60,6 +60,12 @@ Outcome Play(std::uint32_t seed, int threads) {
 // The same seed and inputs end in the same place, whatever the number of
 // threads the navigation mesh was baked with; the fight really happened.
 TEST(StressBattleTest, TheSameSeedEndsInTheSameTransformsWithOneOrEightBakeThreads) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Over a minute of a hundred riflemen at the sanitizer's pace would be much
+    // of the pass; the battle's code runs under it in the battle scripts, and
+    // this comparison in the optimised pass.
+    GTEST_SKIP() << "played in the optimised build only";
+#endif
     LogCapture logs;
     const Outcome one = Play(11, 1);
     const Outcome eight = Play(11, 8);
