@@ -8,6 +8,7 @@
 #include "app/ScriptDriver.h"
 #include "app/TouchScriptVerbs.h"
 #include "content/battle/BattleScriptCommands.h"
+#include "content/battle/BattleSightTracker.h"
 #include "content/SceneRegistry.h"
 #include "content/splash/SplashScene.h"
 #include "engine/audio/AudioSystem.h"
@@ -282,6 +283,7 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
         });
     RegisterKitScriptVerbs();
     RegisterTouchScriptVerbs();
+    ScriptDriver::AddVerb("track", 1, 1, [](const ScriptCommand& command) { return TrackSoldierSight(command.args[0].text); });
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {
         const std::string name = BoundedText(options.scriptPath, 200);
