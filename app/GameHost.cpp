@@ -1,6 +1,7 @@
 #include "app/GameHost.h"
 
 #include "app/EngineScriptHooks.h"
+#include "app/DriveUntilVerb.h"
 #include "app/KitScriptVerbs.h"
 #include "app/ReplaySession.h"
 #include "app/ServiceScriptVerbs.h"
@@ -282,6 +283,7 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
             return command.args.size() > 1 ? CheckAimSeconds(command.args[1].text) : std::string();
         });
     RegisterKitScriptVerbs();
+    RegisterDriveUntilVerb();
     RegisterTouchScriptVerbs();
     ScriptDriver::AddVerb("track", 1, 1, [](const ScriptCommand& command) { return TrackSoldierSight(command.args[0].text); });
     ScriptParseResult parsed = ParseScript(*text);
