@@ -9,6 +9,7 @@
 #include "app/ScriptDriver.h"
 #include "app/TouchScriptVerbs.h"
 #include "content/battle/BattleScriptCommands.h"
+#include "content/battle/BattleSightTracker.h"
 #include "content/SceneRegistry.h"
 #include "content/splash/SplashScene.h"
 #include "engine/audio/AudioSystem.h"
@@ -284,6 +285,7 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
     RegisterKitScriptVerbs();
     RegisterDriveUntilVerb();
     RegisterTouchScriptVerbs();
+    ScriptDriver::AddVerb("track", 1, 1, [](const ScriptCommand& command) { return TrackSoldierSight(command.args[0].text); });
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {
         const std::string name = BoundedText(options.scriptPath, 200);

@@ -1,8 +1,8 @@
 // The battle while the soldier fires on auto: the real Battle scene (battle 2)
-// with the soldier's view held on a target that does not fall, so the gun
+// with the soldier's view held on a rifleman who does not fall, so the gun
 // fires, reloads and fires again, bullets strike, puffs and impact sounds
 // come and go. Reports frame time and heap allocations per frame once warm
-// (the goal is 0), with the gun posts silent and with them firing back.
+// (the goal is 0), with the riflemen's guns silent and with them firing back.
 #include "content/battle/BattleScene.h"
 #include "engine/core/AllocationStats.h"
 #include "engine/core/Engine.h"
@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
 #include "game/battle/CameraDragController.h"
+#include "game/battle/EnemyController.h"
 #include "game/battle/EnemyWeaponManager.h"
 #include "game/battle/FirstPersonController.h"
 #include "game/battle/Health.h"
@@ -45,10 +46,12 @@ void AutoFire(benchmark::State& state) {
         engine.Frame(frameDelta);
         engine.Frame(frameDelta);
 
-        // A target that takes every bullet and stands; the soldier cannot fall.
-        GameObject* target = UiQuery::FindObject("Wave0/GunPost2");
+        // A target that takes every bullet and stands still (a rifleman told
+        // to hold where he was placed); the soldier cannot fall.
+        GameObject* target = UiQuery::FindObject("Wave0/Soldier1");
         auto* health = target->GetComponent<Health>();
         health->maxHealth = health->currentHealth = 1e6f;
+        target->GetComponent<EnemyController>()->SetEnabled(false);
         auto* soldier = GameObject::FindObjectOfType<FirstPersonController>();
         soldier->health->acceptsDamage = false;
         if (!underFire) {
@@ -85,7 +88,7 @@ void AutoFire(benchmark::State& state) {
     }
     PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());
 }
-BENCHMARK(AutoFire)->Arg(0)->Arg(1)->ArgName("gun_posts_firing")->Iterations(1800)->Unit(benchmark::kMillisecond);
+BENCHMARK(AutoFire)->Arg(0)->Arg(1)->ArgName("enemies_firing")->Iterations(1800)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fc

@@ -1,6 +1,7 @@
 #include "content/SceneRegistry.h"
 
 #include "content/battle/BattleScene.h"
+#include "content/battle/StressBattle.h"
 #include "content/battle/models/ModelGalleryScene.h"
 #include "content/campaign/CampaignScene.h"
 #include "content/bomb/BombDrillScene.h"
@@ -35,6 +36,8 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("BombDrill", BuildBombDrillScene);
     // The same ground with time rewind in the driving HUD, wired as a level does.
     SceneManager::RegisterScene("RewindTrack", BuildRewindTrackScene);
+    // The benchmark's busiest battle, to watch (--scene StressBattle).
+    SceneManager::RegisterScene("StressBattle", BuildStressBattleScene);
 }
 
 }  // namespace fc

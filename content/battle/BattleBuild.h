@@ -35,6 +35,8 @@ struct BattleBuild {
     Scene& scene;
     MenuWidgets ui;
     int levelNo = 0;
+    // The level has a navigation surface: its soldiers and tanks walk on agents.
+    bool navigation = true;
     std::string levelTitle;  // "BATTLE 2 - RIDGE LINE"
 
     // ---- the soldier ----
@@ -99,6 +101,8 @@ void SetBattleLook();
 void BuildBattleField(BattleBuild& b);       // ground, hills, water, the sun
 void BuildBattleEffects(BattleBuild& b);     // bullet and impact templates, the impact voices
 void BuildSoldierRig(BattleBuild& b);        // the soldier, camera, gun, foxhole
+// The missile launcher on the soldier's view: its template, sounds and lock marker.
+void BuildMissileLauncher(BattleBuild& b, GameObject* lens);
 void BuildBattleHud(BattleBuild& b);         // the in-battle HUD and the crosshair
 void BuildBattlePanels(BattleBuild& b);      // notices, result, pause and loading panels
 // The chosen level's scenery and waves into its LevelData; the other levels

@@ -49,6 +49,9 @@ Prefab BulletTemplate(bool isPlayer, std::shared_ptr<ObjectPool> impacts) {
         body->SetUseGravity(false);
         auto* bullet = go->AddComponent<Bullet>();
         bullet->isPlayer = isPlayer;
+        // An enemy's shot that misses need not fly on for 3 s: 1.5 s carries
+        // it well past the longest enemy range, and halves the shots in flight.
+        if (!isPlayer) bullet->lifeTime = 1.5f;
         bullet->hitEffect = impacts;
         GameObject* tracer = CreatePrimitive(scene, PrimitiveType::Capsule, "Tracer", go);
         // Long enough to be seen between two frames at 50 m/s.

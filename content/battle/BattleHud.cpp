@@ -126,7 +126,7 @@ void BuildAmmo(BattleBuild& b, GameObject* hud) {
                                               MenuArt::white, TextAnchor::MiddleLeft);
     b.ui.LabelAt("ReserveLabel", panel, {1, 1}, {-12, -6}, {90, 18}, "RESERVE", 13, MenuArt::khaki,
                  TextAnchor::MiddleRight);
-    fps.maxBulletsShowText = b.ui.LabelAt("ReserveText", panel, {1, 1}, {-12, -24}, {90, 26}, "300", 22,
+    fps.maxBulletsShowText = b.ui.LabelAt("ReserveText", panel, {1, 1}, {-12, -24}, {90, 26}, "600", 22,
                                           MenuArt::sand, TextAnchor::MiddleRight);
     GameObject* back = b.ui.At("AmmoBack", panel, {0, 0}, {12, 10}, {112, 16})->gameObject();
     b.ui.Paint(back, Color(0, 0, 0, 0.6f))->raycastTarget = false;
@@ -217,6 +217,61 @@ void BuildZoomSlider(BattleBuild& b, GameObject* hud) {
     b.stopDragRects.push_back(Rect(go));
 }
 
+// The launcher's controls: the fire button with the stock and the reload
+// gauge over it, the ad button in its place once the stock is spent, and the
+// lock-mode switch beside them. They are there with the launcher (level 3 on).
+void BuildMissileControls(BattleBuild& b, GameObject* hud, BattleKeyboardControls& keys) {
+    MissileManager& launcher = *b.missiles;
+    Ref<MissileManager> self = b.missiles;
+    GameObject* slot = b.ui.At("MissileSlot", hud, {0, 0}, {198, 34}, {272, 88})->gameObject();
+    b.stopDragRects.push_back(Rect(slot));
+
+    Button* fire = HudButton(b, "MissileFireButton", slot, {0, 0}, {0, 0}, {150, 88}, "", "M", Style::Dark);
+    b.ui.LabelAt("MissileTitle", fire->gameObject(), {0.5f, 1}, {0, -6}, {140, 22}, "MISSILE", 18, MenuArt::khaki);
+    launcher.missilesShow = b.ui.LabelAt("MissileCount", fire->gameObject(), {0.5f, 0.5f}, {0, 0}, {140, 44}, "3", 32,
+                                         MenuArt::white);
+    Image* gauge = b.ui.Paint(b.ui.Fill("MissileReload", fire->gameObject(), 3.0f)->gameObject(), Color(0, 0, 0, 0.55f));
+    gauge->SetType(Image::Type::Filled);
+    gauge->SetFillMethod(Image::FillMethod::Vertical);
+    gauge->raycastTarget = false;
+    gauge->gameObject()->SetActive(false);
+    launcher.missileReloadImage = gauge;
+    fire->onClick.AddListener([self] {
+        if (self) self->FireMissile();
+    });
+    launcher.missileFireButton = fire->gameObject();
+
+    Button* ad = HudButton(b, "MissileAdButton", slot, {0, 0}, {0, 0}, {150, 88}, "", "M", Style::Primary);
+    b.ui.LabelAt("MissileAdTitle", ad->gameObject(), {0.5f, 1}, {0, -6}, {140, 22}, "+2 MISSILES", 17, MenuArt::ink);
+    b.ui.LabelAt("MissileAdNote", ad->gameObject(), {0.5f, 0.5f}, {0, 2}, {140, 30}, "WATCH AD", 20, MenuArt::ink);
+    ad->onClick.AddListener([self] {
+        if (self) self->GetMissilesWithAd();
+    });
+    ad->gameObject()->SetActive(false);
+    launcher.missileAdShowButton = ad->gameObject();
+
+    Button* lock = HudButton(b, "LockModeButton", slot, {0, 0}, {158, 0}, {114, 88}, "LOCK", "L", Style::Dark);
+    GameObject* on = b.ui.At("LockOn", lock->gameObject(), {1, 1}, {-6, -6}, {30, 16})->gameObject();
+    b.ui.Paint(on, Color(0.95f, 0.25f, 0.15f), MenuArt::Rounded())->raycastTarget = false;
+    b.ui.Label("OnText", on, "ON", 11, MenuArt::white);
+    GameObject* off = b.ui.At("LockOff", lock->gameObject(), {1, 1}, {-6, -6}, {30, 16})->gameObject();
+    b.ui.Paint(off, Color(0.35f, 0.35f, 0.33f), MenuArt::Rounded())->raycastTarget = false;
+    b.ui.Label("OffText", off, "OFF", 11, MenuArt::sand);
+    on->SetActive(launcher.lockTargetMode);
+    off->SetActive(!launcher.lockTargetMode);
+    launcher.missileTargetLockOnImage = on;
+    launcher.missileTargetLockOffImage = off;
+    lock->onClick.AddListener([self] {
+        if (self) self->ToggleLockMode();
+    });
+    // The launcher switches its panel on when it is there.
+    launcher.missileUI = slot;
+    slot->SetActive(false);
+    keys.buttons.push_back({KeyCode::M, fire});
+    keys.buttons.push_back({KeyCode::M, ad});
+    keys.buttons.push_back({KeyCode::L, lock});
+}
+
 void BuildStocks(BattleBuild& b, GameObject* hud, BattleKeyboardControls& keys) {
     FirstPersonController& fps = *b.fps;
     Ref<Health> health = b.health;
@@ -234,14 +289,7 @@ void BuildStocks(BattleBuild& b, GameObject* hud, BattleKeyboardControls& keys) 
     adKit->gameObject()->SetActive(false);
     fps.healthAdButton = adKit->gameObject();
 
-    GameObject* slot = b.ui.At("MissileSlot", hud, {0, 0}, {198, 34}, {150, 88})->gameObject();
-    b.ui.Paint(slot, hudPlate, MenuArt::Rounded());
-    b.ui.LabelAt("MissileTitle", slot, {0.5f, 1}, {0, -6}, {140, 22}, "MISSILES", 18, MenuArt::khaki);
-    b.missiles->missileCountText = b.ui.LabelAt("MissileCount", slot, {0.5f, 0.5f}, {0, -2}, {140, 44}, "3", 32,
-                                                MenuArt::white);
-    b.stopDragRects.push_back(Rect(slot));
-    // The slot shows the launcher's stock, so it is there with the launcher.
-    slot->SetActive(b.levelNo > 1);
+    BuildMissileControls(b, hud, keys);
     keys.buttons.push_back({KeyCode::H, kit});
     keys.buttons.push_back({KeyCode::H, adKit});
 }

@@ -43,6 +43,7 @@ void BattleKinds::EnsureBuiltIns() {
     done = true;
     RegisterPracticeTargets();
     RegisterBattleProps();
+    RegisterBattleEnemies();
 }
 
 }  // namespace fc

@@ -25,6 +25,11 @@ struct BattleKind {
     std::function<std::string(const nlohmann::json& entry)> check;
     // Builds it under `parent` at the placement.
     std::function<GameObject*(BattleBuild& build, const BattlePlacement& placement, GameObject* parent)> make;
+    // When its worth depends on its entry (a vehicle and the riders it
+    // carries); otherwise `kills`.
+    std::function<int(const nlohmann::json& entry)> killsOf;
+
+    int KillsOf(const nlohmann::json& entry) const { return killsOf ? killsOf(entry) : kills; }
 };
 
 class BattleKinds {
@@ -40,8 +45,9 @@ public:
     static void EnsureBuiltIns();
 };
 
-// Built-in kinds (BattleUnits.cpp, BattleProps.cpp).
+// Built-in kinds (BattleUnits.cpp, BattleProps.cpp, BattleEnemies.cpp).
 void RegisterPracticeTargets();
 void RegisterBattleProps();
+void RegisterBattleEnemies();
 
 }  // namespace fc

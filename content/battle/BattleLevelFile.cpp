@@ -76,7 +76,7 @@ private:
         // A target the wave cannot reach would hold the battle for ever.
         int killable = 0;
         for (const auto* list : {&wave.units, &wave.vehicles}) {
-            for (const BattlePlacement& p : *list) killable += BattleKinds::Unit(p.kind)->kills;
+            for (const BattlePlacement& p : *list) killable += BattleKinds::Unit(p.kind)->KillsOf(*p.fields);
         }
         if (killable < wave.killTarget) {
             throw Refused{at + ".killTarget", std::to_string(wave.killTarget) + " is more than the " +

@@ -118,6 +118,9 @@ WeaponManager* BuildRifle(BattleBuild& b, GameObject* lens) {
     gun->fireSound = b.rifleShot;
     gun->emptySound = b.emptyClick;
     gun->reloadTime = 2.0f;
+    // The enemies of a long battle take some 200 hits and a fight on the move
+    // misses as often: twenty magazines in reserve.
+    gun->maxAmmo = 600;
     gun->baseReloadAnimLength = 2.0f;
     gun->recoilAmount = 0.06f;
     gun->gunZoomZPos = 0.08f;
@@ -196,8 +199,9 @@ void BuildSoldierRig(BattleBuild& b) {
     fps.glassHitSound = AudioLibrary::Get("impact_glass");
     fps.waterHitSound = AudioLibrary::Get("impact_water");
 
-    b.missiles = b.Object("MissileLauncher", b.fpsFolder)->AddComponent<MissileManager>();
+    b.missiles = b.Object("MissileLauncher", lens)->AddComponent<MissileManager>();
     fps.missileManager = b.missiles;
+    BuildMissileLauncher(b, lens);
     // Hits shake the view.
     Ref<CameraShake> shaker = shake;
     b.health->onDamage.AddListener([shaker] {

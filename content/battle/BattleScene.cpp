@@ -86,6 +86,7 @@ void BuildBattleScene(Scene& scene) {
     SetBattleLook();
     BattleBuild b(scene);
     b.levelNo = LevelSelectionWorldWar::LevelNo;
+    b.navigation = b.levelNo != Manager::levelWithoutNavigation;
     std::string error;
     const std::vector<BattleLevelSpec> levels = LoadLevels(error, b.levelNo);
     const bool known = b.levelNo >= 0 && b.levelNo < static_cast<int>(levels.size());

@@ -37,11 +37,15 @@ std::string CheckAimSeconds(const std::string& seconds) {
 std::string AimSoldierAt(const std::string& nameOrPath, float seconds) {
     GameObject* target = UiQuery::FindObject(nameOrPath);
     if (!target) return "no active object named '" + nameOrPath + "' to aim at";
+    return AimSoldierAtObject(*target, seconds);
+}
+
+std::string AimSoldierAtObject(const GameObject& target, float seconds) {
     CameraDragController* look = GameObject::FindObjectOfType<CameraDragController>();
     if (!look || !look->isActiveAndEnabled()) return "no soldier is looking around (none in this scene, or he is down)";
     Vector2 start;
     if (!look->FindDragStart(start)) return "the look area has no free spot to start a drag";
-    const Vector2 move = look->DragTowards(AimPoint(*target));
+    const Vector2 move = look->DragTowards(AimPoint(target));
     const float duration = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.25f;
     InputSystem::InjectTouchDrag(start.x, start.y, start.x + move.x, start.y + move.y, duration);
     return {};

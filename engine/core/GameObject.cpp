@@ -314,4 +314,12 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
     return found;
 }
 
+int GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
+    const std::size_t before = out.size();
+    for (const auto& go : AllObjects()) {
+        if (go && go->hierarchyActive && go->objectTag == tag) out.push_back(go.get());
+    }
+    return static_cast<int>(out.size() - before);
+}
+
 }  // namespace fc

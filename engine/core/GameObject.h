@@ -96,6 +96,9 @@ public:
     static GameObject* FindWithTag(std::string_view tag);
     static GameObject* FindGameObjectWithTag(std::string_view tag) { return FindWithTag(tag); }
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // The same appended to `out`, which is not cleared (a reused list allocates
+    // nothing once it is large enough); returns how many were appended.
+    static int FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out);
     template <typename T> static T* FindObjectOfType(bool includeInactive = false);
     template <typename T> static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 

@@ -22,4 +22,21 @@ void BattleLayers::Setup() {
     Physics::IgnoreLayerCollision(EnemyBullet, Enemy);
 }
 
+int BattleLayers::WithoutBullets(int mask) {
+    for (const char* name : {"PlayerBullet", "EnemyBullet"}) {
+        const int layer = LayerMask::NameToLayer(name);
+        if (layer >= 0) mask &= ~(1 << layer);
+    }
+    return mask;
+}
+
+int BattleLayers::SightMask() {
+    int mask = ~0;
+    for (const char* name : {"Enemy", "PlayerBullet", "EnemyBullet"}) {
+        const int layer = LayerMask::NameToLayer(name);
+        if (layer >= 0) mask &= ~(1 << layer);
+    }
+    return mask;
+}
+
 }  // namespace fc

@@ -20,6 +20,15 @@ struct BattleLayers {
     // Names the layers (process-wide) and sets the current physics world's
     // pairs. Scene builders and tests call it before they build.
     static void Setup();
+
+    // What an enemy's line of fire can be blocked by: every layer but the
+    // enemies' own and the bullets in flight (a volley would otherwise hide
+    // the player from the next check). Layers are found by name, so it also
+    // serves a scene that named only some of them.
+    static int SightMask();
+    // `mask` without the bullets' layers (found by name): a shot in flight
+    // hides nothing.
+    static int WithoutBullets(int mask);
 };
 
 }  // namespace fc

@@ -82,7 +82,7 @@ void Manager::Awake() {
     SetActive(startCutSceneFolder, levelNo == 0);
     if (controller && controller->missileManager) controller->missileManager->gameObject()->SetActive(levelNo > 1);
     if (groundNavmeshSurface) {
-        const bool walkable = levelNo != 3;
+        const bool walkable = levelNo != levelWithoutNavigation;
         groundNavmeshSurface->gameObject()->SetActive(walkable);
         if (walkable) groundNavmeshSurface->AddData();
     }

@@ -55,6 +55,8 @@ public:
     static constexpr int failurePanelIndex = 0;
     static constexpr int pausePanelIndex = 1;
     static constexpr int completionPanelIndex = 2;
+    // The level fought without a navigation surface: its enemies walk straight in.
+    static constexpr int levelWithoutNavigation = 3;
 
     // ---- scene-configured (the sliders and their texts come from SettingsControls) ----
     Ref<NavMeshSurface> groundNavmeshSurface;

@@ -55,6 +55,15 @@ void ObjectPool::Prewarm(Scene& scene, int count) {
     }
 }
 
+void ObjectPool::WakeParked() {
+    if (parkingMode != Parking::Deactivate) return;
+    for (const Ref<GameObject>& go : parked) {
+        if (!go || go->activeSelf()) continue;
+        go->SetActive(true);
+        go->SetActive(false);
+    }
+}
+
 void ObjectPool::Park(GameObject& go) {
     auto* mark = go.GetComponent<PooledObject>();
     if (!mark || mark->parked) return;

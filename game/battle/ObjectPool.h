@@ -47,6 +47,11 @@ public:
     // Makes `count` parked instances in `scene` now (a scene builder's
     // warm-up), so the first shots do not build objects.
     void Prewarm(Scene& scene, int count);
+    // Wakes the parked instances: those made while a scene was being built
+    // wake only when first switched on, and set up their buffers then. Each is
+    // switched on and parked again, so that its first use allocates nothing.
+    // Pools whose objects stay active need none of this.
+    void WakeParked();
     // A parked instance, or a new one, at the pose. Null when the template
     // makes nothing.
     GameObject* Spawn(const Vector3& position, const Quaternion& rotation);

@@ -648,14 +648,20 @@ void PhysicsWorldImpl::ApplyContinuous(BodySlot& b) {
 
 void PhysicsWorldImpl::ApplyBodyMaterial(BodySlot& b) {
     // One body, one surface: the first child with a material of its own.
+    // Children removed since the shape was last built are skipped: their
+    // slots are already free until the next flush rebuilds the list.
     const Collider* surface = nullptr;
+    const Collider* first = nullptr;
     for (int child : b.children) {
-        if (colliders[child]->collider->hasMaterial()) {
-            surface = colliders[child]->collider;
+        const ColliderSlot& slot = *colliders[child];
+        if (!slot.used || slot.collider == nullptr) continue;
+        if (first == nullptr) first = slot.collider;
+        if (slot.collider->hasMaterial()) {
+            surface = slot.collider;
             break;
         }
     }
-    if (surface == nullptr && !b.children.empty()) surface = colliders[b.children[0]]->collider;
+    if (surface == nullptr) surface = first;
     if (surface != nullptr) ApplyMaterial(*surface, b.info);
     b.body->setFriction(b.info.friction);
     b.body->setRestitution(b.info.bounciness);

@@ -31,6 +31,9 @@ TEST_F(FindTest, TagsFindActiveObjectsOnly) {
     EXPECT_TRUE(a->CompareTag("Enemy"));
     EXPECT_EQ(GameObject::FindWithTag("Enemy"), a);
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy"), (std::vector<GameObject*>{a, c}));
+    std::vector<GameObject*> reused{b};
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy", reused), 2);
+    EXPECT_EQ(reused, (std::vector<GameObject*>{b, a, c})) << "appended, not cleared";
     EXPECT_EQ(GameObject::FindWithTag("Boss"), nullptr);
     EXPECT_EQ(GameObject::Create("Plain")->tag(), "Untagged");
 }

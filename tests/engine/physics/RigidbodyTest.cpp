@@ -117,6 +117,16 @@ TEST_F(RigidbodyTest, RestingBodyFallsAsleepAndWakesWhenPushed) {
     EXPECT_GT(box->transform()->position().y, 0.6f);
 }
 
+TEST_F(RigidbodyTest, ABodyWhoseOnlyColliderWasSwitchedOffTakesNewSettings) {
+    Rigidbody* ball = DynamicSphere("Missile", Vector3(0, 2, 0), 0.2f);
+    Frames(2);
+    ball->GetComponent<SphereCollider>()->SetEnabled(false);
+    ball->SetIsKinematic(true);  // before the next step has rebuilt the body's shape
+    ball->SetVelocity(Vector3::zero);
+    Frames(2);
+    EXPECT_TRUE(ball->isKinematic());
+}
+
 TEST_F(RigidbodyTest, SettingTheTransformTeleportsADynamicBody) {
     Rigidbody* ball = DynamicSphere("Ball", Vector3(0, 0, 0), 0.5f);
     ball->SetUseGravity(false);
