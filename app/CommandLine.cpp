@@ -1,5 +1,9 @@
 #include "app/CommandLine.h"
 
+#include "engine/platform/QualitySettings.h"
+
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -20,6 +24,12 @@ bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 struct Flag {
@@ -88,6 +98,23 @@ std::map<std::string, Flag> Flags() {
              if (v.empty()) return std::string("--replay needs a file");
              o.replayPath = v;
              return std::string();
+         }}},
+        {"--quality", {true, [](LaunchOptions& o, const std::string& v) {
+             const std::vector<std::string> names = QualitySettings::names();
+             for (std::size_t i = 0; i < names.size(); ++i) {
+                 if (EqualsIgnoringCase(names[i], v)) {
+                     o.quality = static_cast<int>(i);
+                     return std::string();
+                 }
+             }
+             int index = -1;
+             if (ParseNumber(v, index) && index >= 0 && index < static_cast<int>(names.size())) {
+                 o.quality = index;
+                 return std::string();
+             }
+             std::string known;
+             for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
+             return "--quality expects a preset name (" + known + ") or its index, got " + Shown(v);
          }}},
         {"--memory-mb", {true, [](LaunchOptions& o, const std::string& v) {
              int mb = 0;
@@ -178,6 +205,7 @@ std::string CommandLineHelp() {
                       data folder (--data-dir must name an empty one; by default a
                       new temporary folder), and print the final state's hash; a
                       file of another build, damaged or truncated is refused (exit 2)
+  --quality PRESET    draw at this quality preset (Low, Medium, High or 0..2), whatever the device
   --stats             print frame-time and heap-allocation figures at exit
   --help              show this text
 

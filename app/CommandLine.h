@@ -20,6 +20,9 @@ struct LaunchOptions {
     double clockOffsetSeconds = 0;      // added to every wall-clock reading
     std::string recordPath;             // --record: write a replay of this run
     std::string replayPath;             // --replay: play a recorded run back
+    // The player's own quality preset (index into the presets); wins over
+    // the game's choice and over a software rasteriser's cap.
+    std::optional<int> quality;
 };
 
 // The shortest headless frame: shorter ones would take hours to pass a minute.

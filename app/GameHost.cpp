@@ -6,6 +6,7 @@
 #include "app/ServiceScriptVerbs.h"
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
+#include "app/TouchScriptVerbs.h"
 #include "content/battle/BattleScriptCommands.h"
 #include "content/battle/BattleSightTracker.h"
 #include "content/SceneRegistry.h"
@@ -23,9 +24,11 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/QualitySettings.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SqlitePrefsStore.h"
 #include "engine/platform/StopSignals.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/ui/ScreenSubsystems.h"
 #include "services/ads/AdsConfig.h"
@@ -48,9 +51,6 @@
 namespace fc {
 namespace {
 
-// Frames after start-up before allocation counting begins: scene building and
-// first-use caches allocate by design.
-constexpr long long warmUpFrames = 120;
 // A window frame longer than this (a stall, a dragged window) counts as this.
 constexpr float maxWindowFrameSeconds = 0.1f;
 // Parse errors listed before the rest are only counted.
@@ -163,6 +163,7 @@ bool GameHost::PrepareEnvironment() {
     if (!OpenStore(folder)) return false;
     if (options.seed) Random::InitState(*options.seed);
     if (options.memoryMb) Application::SetSystemMemorySizeOverride(*options.memoryMb);
+    if (options.quality) QualitySettings::SetPlayerQualityLevel(*options.quality);
     Clock::SetOffset(std::chrono::milliseconds(std::llround(options.clockOffsetSeconds * 1000.0)));
     replay->StoreOpened();
     return true;
@@ -198,7 +199,9 @@ void GameHost::SayHowTheRunEnds() const {
 }
 
 int GameHost::Run() {
-    if (!options.headless && !Window::DisplayAvailable()) {
+    stats.HostStarted();
+    // Only named here: starting SDL's video twice would cost the window's start-up.
+    if (!options.headless && !Window::DisplayConfigured()) {
         err << "frontline: no display to open the game window on; run with --headless to play without one\n";
         return 2;
     }
@@ -211,6 +214,7 @@ int GameHost::Run() {
     if (!replay->Prepare(options, err)) return 2;
     StoreCloser closer{folderLock, storeOpen};
     if (!PrepareEnvironment()) return 2;
+    stats.StartupStep("data folder, log and save store ready");
     if (options.stats) AllocationStats::Enable();
 
     std::unique_ptr<Window> window;
@@ -220,6 +224,7 @@ int GameHost::Run() {
             err << "frontline: the game window could not be opened; run with --headless to play without one\n";
             return 2;
         }
+        stats.StartupStep("window opened");
     }
     // After the window: its library installs handlers of its own, ours win.
     StopSignals::Install();
@@ -231,10 +236,27 @@ int GameHost::Run() {
     // Before the first frame, so a script's first line can already set the ads' fill.
     replay->InstallRecordedAdsService();
     InstallDefaultAdsService(AdsConfig::LoadDefault());
+    stats.StartupStep("ads service installed");
     Engine engine;
-    InstallScreenSubsystems(engine, window.get());
+    RenderSystem* render = InstallScreenSubsystems(engine, window.get());
+    stats.StartupStep("renderer ready");
+    if (options.stats) {
+        stats.Attach(engine);
+        if (render) stats.SetRendererDescription(render->description());
+    }
     if (!StartScene(engine)) return 2;
     replay->Attach();
+    stats.StartupStep("scenes registered");
+    // A script's lines before its first wait act before the start scene is
+    // built (they set saved state the scene reads); calling it again in the
+    // frame loop goes on from where it stopped.
+    if (driver) driver->BeforeFrame();
+    replay->BeforeStartScene();
+    // Built before the first frame, so the first frame presented shows it.
+    const auto buildStart = std::chrono::steady_clock::now();
+    engine.LoadPendingSceneNow();
+    stats.StartSceneBuilt(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - buildStart).count());
     SayHowTheRunEnds();
     return RunFrames(engine, driver.get(), window != nullptr);
 }
@@ -260,6 +282,7 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
             return command.args.size() > 1 ? CheckAimSeconds(command.args[1].text) : std::string();
         });
     RegisterKitScriptVerbs();
+    RegisterTouchScriptVerbs();
     ScriptDriver::AddVerb("track", 1, 1, [](const ScriptCommand& command) { return TrackSoldierSight(command.args[0].text); });
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {
@@ -295,16 +318,9 @@ int GameHost::RunFrames(Engine& engine, ScriptDriver* driver, bool windowed) {
         if (windowed) dt = std::min(std::chrono::duration<float>(start - last).count(), maxWindowFrameSeconds);
         last = start;
         if (!replay->BeforeFrame(dt)) break;
-        const auto allocsBefore = AllocationStats::allocations();
+        stats.FrameBegin();
         engine.Frame(dt);
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        ++frames;
-        frameMillisTotal += ms;
-        frameMillisMax = std::max(frameMillisMax, ms);
-        if (frames > warmUpFrames) {
-            steadyAllocations += AllocationStats::allocations() - allocsBefore;
-            ++steadyFrames;
-        }
+        stats.FrameEnd();
         if (driver) driver->AfterFrame();
     }
     const int signal = StopSignals::Received();
@@ -317,22 +333,8 @@ int GameHost::RunFrames(Engine& engine, ScriptDriver* driver, bool windowed) {
         driver->PrintSummary();
     }
     replay->Finish(out);
-    if (options.stats) PrintStats();
+    if (options.stats) stats.Print(out);
     return driver ? driver->ExitCode() : 0;
-}
-
-void GameHost::PrintStats() const {
-    out << "frames: " << frames << "\n";
-    if (frames > 0) {
-        out << "frame time: mean " << frameMillisTotal / static_cast<double>(frames) << " ms, max " << frameMillisMax
-            << " ms\n";
-    }
-    if (steadyFrames > 0) {
-        out << "heap allocations per frame after " << warmUpFrames << " frames: "
-            << static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) << "\n";
-    } else {
-        out << "heap allocations per frame: not measured (run longer than " << warmUpFrames << " frames)\n";
-    }
 }
 
 }  // namespace fc

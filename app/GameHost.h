@@ -1,5 +1,6 @@
 #pragma once
 #include "app/CommandLine.h"
+#include "app/FrameStats.h"
 
 #include <iosfwd>
 #include <memory>
@@ -39,7 +40,6 @@ private:
     std::unique_ptr<ScriptDriver> LoadScript(int& exitCode);
     int RunFrames(Engine& engine, ScriptDriver* driver, bool windowed);
     void SayHowTheRunEnds() const;
-    void PrintStats() const;
 
     // A copy: a replay sets the seed, scene and data folder from its file.
     LaunchOptions options;
@@ -49,11 +49,7 @@ private:
     std::ostream& err;
     std::unique_ptr<DataFolderLock> folderLock;
     bool storeOpen = false;
-    double frameMillisTotal = 0;
-    double frameMillisMax = 0;
-    long long frames = 0;
-    unsigned long long steadyAllocations = 0;
-    long long steadyFrames = 0;
+    FrameStats stats;
 };
 
 }  // namespace fc

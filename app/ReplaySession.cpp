@@ -154,15 +154,19 @@ bool ReplaySession::WaitsForServices(bool scriptedHeadless) const {
     return file ? file->header().waitsForServices : scriptedHeadless;
 }
 
+void ReplaySession::BeforeStartScene() {
+    if (!recorder || headerWritten) return;
+    // A script's opening lines (set-pref) are in; what the start scene writes
+    // while it builds is not, so a replay builds it from the same store.
+    headerWritten = true;
+    recordedHeader.startUnixMs = Clock::UtcNow().ToUnixMilliseconds();
+    recordedHeader.store = PlayerPrefs::Snapshot();
+    recorder->WriteHeader(recordedHeader);
+}
+
 bool ReplaySession::BeforeFrame(float& dt) {
     if (recorder) {
-        if (!headerWritten) {
-            // At the first frame: a script's opening lines (set-pref) are in.
-            headerWritten = true;
-            recordedHeader.startUnixMs = Clock::UtcNow().ToUnixMilliseconds();
-            recordedHeader.store = PlayerPrefs::Snapshot();
-            recorder->WriteHeader(recordedHeader);
-        }
+        BeforeStartScene();
         recorder->BeginFrame(dt);
         return true;
     }

@@ -31,6 +31,9 @@ public:
     void InstallRecordedAdsService();
     // After the engine exists (it resets the input feed when it starts).
     void Attach();
+    // Just before the start scene is built (before the first frame): a
+    // recording takes the run's starting store and clock here.
+    void BeforeStartScene();
     // Before each frame. A replay feeds its next frame and sets `dt`; false
     // after its last. A recording writes the frame's start.
     bool BeforeFrame(float& dt);

@@ -1,12 +1,18 @@
 // Physics: 500 dynamic bodies (boxes and spheres dropped on a ground) and 200
 // continuous-collision bullets (small fast spheres fired through them at a thin
-// wall) for 600 steps of 0.02 s, run once through our layer (GameObjects,
-// Rigidbody and colliders, stepped by PhysicsWorld) and once on a bare Bullet
-// world holding the same bodies with the same settings (with Bullet's default
-// of refreshing every body's box each step, and "tuned" without it, as our
-// layer runs). BM_Ratio reports ours / bare (goal: at most 1.15) from the best
-// run of each; the layer's run also reports heap allocations per step once the
-// scene has settled.
+// wall) for 600 steps of 0.02 s, through our layer (GameObjects, Rigidbody and
+// colliders, stepped by PhysicsWorld) and on bare Bullet worlds holding the
+// same bodies with the same settings: "tuned", skipping sleeping bodies' boxes
+// each step as our layer does, and Bullet's default, which refreshes every
+// box (it flatters ours by about a tenth, so it is only quoted beside).
+//
+// BM_Ours_vs_Bare builds all three worlds first (our bodies are put into the
+// simulation before the clock starts, as the bare ones are in their
+// constructor), then steps them in turn, step by step, so all three meet the
+// same machine load. Headline: ratio_tuned = ours / bare tuned (goal: at
+// most 1.15). Each side's awake-body steps (the bodies a step had to move,
+// summed) show that they simulated the same thing. The layer's heap
+// allocations per step are counted once the scene has settled.
 
 #include "engine/core/AllocationStats.h"
 #include "engine/core/Engine.h"
@@ -61,18 +67,6 @@ std::vector<Vector3> Bullets() {
     for (int i = 0; i < bulletCount; ++i) out.emplace_back(-40.0f, 0.3f + 0.4f * (i % 4), -20.0f + 0.8f * (i / 4));
     return out;
 }
-
-struct Best {
-    double bare = 0;
-    double bareTuned = 0;
-    double ours = 0;
-};
-Best& Results() {
-    static Best best;
-    return best;
-}
-
-void Keep(double& slot, double seconds) { slot = slot == 0 ? seconds : std::min(slot, seconds); }
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -149,28 +143,6 @@ private:
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 };
 
-void RunBare(benchmark::State& state, bool tuned, double& best) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto world = std::make_unique<BareWorld>(tuned);
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < steps; ++i) world->Step();
-        Keep(best, Seconds(start));
-        state.PauseTiming();
-        state.counters["awake_at_end"] = world->Awake();
-        world.reset();
-        state.ResumeTiming();
-    }
-    state.counters["per_step_us"] = best / steps * 1e6;
-}
-
-void BM_BareBullet(benchmark::State& state) { RunBare(state, false, Results().bare); }
-BENCHMARK(BM_BareBullet)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void BM_BareBulletTuned(benchmark::State& state) { RunBare(state, true, Results().bareTuned); }
-BENCHMARK(BM_BareBulletTuned)->Iterations(3)->Unit(benchmark::kMillisecond);
-
 // ---- our layer ----
 
 void BuildScene() {
@@ -200,50 +172,79 @@ void BuildScene() {
     }
 }
 
-void BM_OurLayer(benchmark::State& state) {
+int AwakeBodies() {
+    int awake = 0;
+    for (Rigidbody* body : GameObject::FindObjectsOfType<Rigidbody>()) awake += body->IsSleeping() ? 0 : 1;
+    return awake;
+}
+
+// Our world with every body already in the simulation: a query flushes what
+// was added, as the bare worlds' constructors do before their clock.
+PhysicsWorld* BuildOurs() {
+    BuildScene();
+    PhysicsWorld* physics = PhysicsWorld::Current();
+    RaycastHit hit;
+    physics->Raycast(Vector3(0, 500, 0), Vector3::up, hit, 1.0f, LayerMask(~0), QueryTriggerInteraction::Ignore);
+    return physics;
+}
+
+void BM_Ours_vs_Bare(benchmark::State& state) {
     AllocationStats::Enable();
+    double ours = 0, bare = 0, bareTuned = 0;  // best run of each
+    double oursAwake = 0, bareAwake = 0, tunedAwake = 0;
     std::uint64_t allocations = 0;
-    int countedSteps = 0;
+    long long countedSteps = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<Engine>();
-        BuildScene();
-        PhysicsWorld* physics = PhysicsWorld::Current();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        std::uint64_t before = 0;
+        PhysicsWorld* physics = BuildOurs();
+        auto plain = std::make_unique<BareWorld>(false);
+        auto tuned = std::make_unique<BareWorld>(true);
+        double oursRun = 0, bareRun = 0, tunedRun = 0;
+        long long oursSum = 0, bareSum = 0, tunedSum = 0;
         for (int i = 0; i < steps; ++i) {
             // The second half: bullets have stopped, crates have landed.
-            if (i == steps / 2) before = AllocationStats::allocations();
+            const std::uint64_t before = AllocationStats::mainThreadAllocations();
+            auto t = std::chrono::steady_clock::now();
             physics->Step(stepTime);
+            oursRun += Seconds(t);
+            if (i >= steps / 2) {
+                allocations += AllocationStats::mainThreadAllocations() - before;
+                ++countedSteps;
+            }
+            t = std::chrono::steady_clock::now();
+            tuned->Step();
+            tunedRun += Seconds(t);
+            t = std::chrono::steady_clock::now();
+            plain->Step();
+            bareRun += Seconds(t);
+            // Untimed: how much each had to move.
+            oursSum += AwakeBodies();
+            tunedSum += tuned->Awake();
+            bareSum += plain->Awake();
         }
-        Keep(Results().ours, Seconds(start));
-        allocations += AllocationStats::allocations() - before;
-        countedSteps += steps - steps / 2;
-        state.PauseTiming();
-        int awake = 0;
-        for (Rigidbody* body : GameObject::FindObjectsOfType<Rigidbody>()) awake += body->IsSleeping() ? 0 : 1;
-        state.counters["awake_at_end"] = awake;
+        ours = ours == 0 ? oursRun : std::min(ours, oursRun);
+        bare = bare == 0 ? bareRun : std::min(bare, bareRun);
+        bareTuned = bareTuned == 0 ? tunedRun : std::min(bareTuned, tunedRun);
+        oursAwake = static_cast<double>(oursSum);
+        tunedAwake = static_cast<double>(tunedSum);
+        bareAwake = static_cast<double>(bareSum);
+        tuned.reset();
+        plain.reset();
         engine.reset();
         state.ResumeTiming();
     }
-    state.counters["per_step_us"] = Results().ours / steps * 1e6;
-    state.counters["allocs_per_step"] = static_cast<double>(allocations) / countedSteps;
+    state.counters["ratio_tuned"] = bareTuned > 0 ? ours / bareTuned : 0.0;
+    state.counters["ratio_default"] = bare > 0 ? ours / bare : 0.0;
+    state.counters["ours_ms"] = ours * 1e3;
+    state.counters["bare_tuned_ms"] = bareTuned * 1e3;
+    state.counters["bare_default_ms"] = bare * 1e3;
+    state.counters["ours_awake_body_steps"] = oursAwake;
+    state.counters["bare_tuned_awake_body_steps"] = tunedAwake;
+    state.counters["bare_default_awake_body_steps"] = bareAwake;
+    state.counters["allocs_per_step"] = countedSteps ? static_cast<double>(allocations) / countedSteps : 0.0;
 }
-BENCHMARK(BM_OurLayer)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void BM_Ratio(benchmark::State& state) {
-    // Nothing to time: this only reports. (DoNotOptimize on a double lvalue
-    // would let GCC round it through an integer register.)
-    for (auto _ : state) benchmark::ClobberMemory();
-    const Best& best = Results();
-    state.counters["bare_ms"] = best.bare * 1e3;
-    state.counters["bare_tuned_ms"] = best.bareTuned * 1e3;
-    state.counters["ours_ms"] = best.ours * 1e3;
-    state.counters["ratio"] = best.bare > 0 ? best.ours / best.bare : 0.0;
-    state.counters["ratio_tuned"] = best.bareTuned > 0 ? best.ours / best.bareTuned : 0.0;
-}
-BENCHMARK(BM_Ratio)->Iterations(1);
+BENCHMARK(BM_Ours_vs_Bare)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fc

@@ -9,6 +9,7 @@
 #include "content/menu/MainMenuScene.h"
 #include "content/photo/PhotoRangeScene.h"
 #include "content/splash/SplashScene.h"
+#include "content/rewind/RewindTrackScene.h"
 #include "content/testtrack/TestTrackScene.h"
 #include "content/tugofwar/TugOfWarScene.h"
 #include "engine/core/SceneManager.h"
@@ -34,6 +35,8 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("PhotoRange", BuildPhotoRangeScene);
     // The last level's bomb at a training bank (--scene BombDrill).
     SceneManager::RegisterScene("BombDrill", BuildBombDrillScene);
+    // The same ground with time rewind in the driving HUD, wired as a level does.
+    SceneManager::RegisterScene("RewindTrack", BuildRewindTrackScene);
     // The benchmark's busiest battle, to watch (--scene StressBattle).
     SceneManager::RegisterScene("StressBattle", BuildStressBattleScene);
 }

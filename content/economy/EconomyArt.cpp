@@ -14,12 +14,16 @@ namespace {
 
 using Shader = std::function<Color(float x, float y)>;  // pixel centre, bottom-left origin
 
-std::shared_ptr<Texture2D> Paint(int width, int height, const Shader& shade) {
+// Painted the first time the picture is needed (its panel opens), not while
+// the menu is built: most visits never open the shop or the wheel.
+std::shared_ptr<Texture2D> Paint(int width, int height, Shader shade) {
     auto texture = std::make_shared<Texture2D>(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) texture->SetPixel(x, y, shade(x + 0.5f, y + 0.5f));
-    }
-    texture->Apply();
+    texture->SetDeferredContent([shade = std::move(shade)](Texture2D& t) {
+        for (int y = 0; y < t.height(); ++y) {
+            for (int x = 0; x < t.width(); ++x) t.SetPixel(x, y, shade(x + 0.5f, y + 0.5f));
+        }
+        t.Apply();
+    });
     return texture;
 }
 
@@ -204,7 +208,7 @@ std::shared_ptr<const Sprite> EconomyArt::Burst() {
 }
 
 std::shared_ptr<Texture2D> EconomyArt::CamoCloth(const std::array<Color, 4>& tones, int seed) {
-    auto texture = Paint(128, 128, [&tones, seed](float x, float y) {
+    auto texture = Paint(128, 128, [tones, seed](float x, float y) {
         const float n = Noise(x / 16.0f, y / 16.0f, 8, seed) * 0.65f + Noise(x / 6.0f, y / 6.0f, 21, seed + 7) * 0.35f;
         const Color c = n < 0.36f ? tones[0] : n < 0.5f ? tones[1] : n < 0.64f ? tones[2] : tones[3];
         const float weave = 0.94f + 0.06f * Hash(static_cast<int>(x), static_cast<int>(y), seed + 3);
@@ -215,7 +219,7 @@ std::shared_ptr<Texture2D> EconomyArt::CamoCloth(const std::array<Color, 4>& ton
 }
 
 std::shared_ptr<Texture2D> EconomyArt::PlainGear(const Color& tone, int seed) {
-    auto texture = Paint(64, 64, [&tone, seed](float x, float y) {
+    auto texture = Paint(64, 64, [tone, seed](float x, float y) {
         const float wear = 0.88f + 0.12f * Noise(x / 5.0f, y / 5.0f, 13, seed);
         float k = wear;
         // Stitched seams across and along.

@@ -22,7 +22,8 @@ constexpr const char* storeDetailsAddress = "https://store.frontline-convoy.exam
 void AddAudio(MenuBuild& b) {
     GameObject* music = b.scene.CreateGameObject("MenuMusic");
     auto* bgm = music->AddComponent<AudioSource>();
-    bgm->clip = AudioLibrary::Get("music_menu");
+    // Written off the main thread: the menu starts before its music is ready.
+    bgm->LoadClip("music_menu");
     bgm->loop = true;
     b.menu->bgm = bgm;
 

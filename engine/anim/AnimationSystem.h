@@ -19,6 +19,7 @@ class AnimationSystem : public EngineSubsystem {
 public:
     // After the navigation agents have moved, so IK targets are where they end up.
     int order() const override { return 100; }
+    FramePhase profilePhase() const override { return FramePhase::Animation; }
 
     void OnAfterUpdate(float deltaTime) override;
     void OnSceneUnloading(Scene& scene) override;

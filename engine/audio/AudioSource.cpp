@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSource.h"
 
+#include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -10,12 +11,46 @@ namespace fc {
 void AudioSource::OnEnable() {
     system = AudioSystem::Get();
     paused = false;
+    if (isLoadingClip() && system) {
+        playWhenLoaded = playOnAwake;
+        system->WaitForClip(*this);
+    }
     if (playOnAwake && clip) Play();
 }
 
 void AudioSource::OnDisable() {
-    if (system) system->StopVoices(*this, true);
+    if (system) {
+        system->StopVoices(*this, true);
+        system->StopWaitingForClip(*this);
+    }
     paused = false;
+    playWhenLoaded = false;
+}
+
+void AudioSource::LoadClip(std::string_view libraryName) {
+    if (AudioClipPtr ready = AudioLibrary::TryGet(libraryName)) {
+        pendingClip.clear();
+        clip = std::move(ready);
+        return;
+    }
+    if (!AudioLibrary::Contains(libraryName)) {
+        AudioLibrary::Prepare(libraryName);  // logs the unknown name
+        return;
+    }
+    pendingClip = std::string(libraryName);
+    AudioLibrary::Prepare(libraryName);
+    if (isActiveAndEnabled() && system) {
+        playWhenLoaded = playOnAwake;
+        system->WaitForClip(*this);
+    }
+}
+
+void AudioSource::ClipArrived(AudioClipPtr arrived) {
+    pendingClip.clear();
+    if (!clip) clip = std::move(arrived);
+    const bool play = playWhenLoaded;
+    playWhenLoaded = false;
+    if (play && clip && isActiveAndEnabled()) Play();
 }
 
 void AudioSource::Play() {
@@ -23,7 +58,10 @@ void AudioSource::Play() {
         Log::Warning("AudioSource on '" + name() + "': cannot play a disabled audio source");
         return;
     }
-    if (!clip) return;
+    if (!clip) {
+        if (isLoadingClip()) playWhenLoaded = true;
+        return;
+    }
     paused = false;
     system->StartVoice(*this, clip, 1.0f, false);
 }
@@ -31,6 +69,7 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
     if (system) system->StopVoices(*this, true);
     paused = false;
+    playWhenLoaded = false;
 }
 
 void AudioSource::Pause() {

@@ -5,6 +5,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Vector3.h"
 
+#include <string>
+#include <string_view>
+
 namespace fc {
 
 class AudioSystem;
@@ -29,8 +32,17 @@ public:
     float maxDistance = 500.0f; // silent beyond it
     AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
 
+    // Takes `clip` from the AudioLibrary, built in the background when it is
+    // not built yet (music): the source is silent until it arrives, then plays
+    // it if it would be playing by then (enabled with playOnAwake, or Play
+    // called meanwhile and not stopped). A clip set by hand meanwhile is kept.
+    void LoadClip(std::string_view libraryName);
+    // A LoadClip clip is still on its way.
+    bool isLoadingClip() const { return !pendingClip.empty(); }
+
     // Starts `clip` from the beginning (restarting it if it plays). Refused,
-    // with a warning, on a disabled source; ignored without a clip.
+    // with a warning, on a disabled source; ignored without a clip (but
+    // remembered while LoadClip's clip is on its way).
     void Play();
     void Stop();  // the main voice and every one-shot
     // Holds every voice where it is; UnPause goes on from there.
@@ -55,8 +67,13 @@ public:
 
 private:
     friend class AudioSystem;
+    // AudioSystem: the clip LoadClip waits for has arrived (null: it never will).
+    void ClipArrived(AudioClipPtr arrived);
+
     AudioSystem* system = nullptr;
     bool paused = false;
+    std::string pendingClip;
+    bool playWhenLoaded = false;
 };
 
 }  // namespace fc

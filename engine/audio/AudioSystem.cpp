@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace fc {
@@ -28,11 +30,22 @@ AudioSystem::AudioSystem() {
     voices.reserve(maxVoices);
     listeners.reserve(4);
     temporaries.reserve(maxVoices);
-    if (useDevice) output = SdlAudioBackend::Open(audioMixer);
-    if (!output) output = std::make_unique<NullAudioBackend>();
+    waitingForClip.reserve(8);
+    output = std::make_unique<NullAudioBackend>();
+    if (useDevice) {
+        deviceOpening = std::async(std::launch::async, [this]() -> std::unique_ptr<AudioBackend> {
+            return SdlAudioBackend::Open(audioMixer);
+        });
+    }
 }
 
-AudioSystem::~AudioSystem() = default;
+AudioSystem::~AudioSystem() { FinishOpeningDevice(); }
+
+void AudioSystem::FinishOpeningDevice() {
+    if (!deviceOpening.valid()) return;
+    std::unique_ptr<AudioBackend> opened = deviceOpening.get();
+    if (opened) output = std::move(opened);
+}
 
 AudioSystem* AudioSystem::Get() {
     Engine* engine = Engine::Current();
@@ -148,6 +161,23 @@ void AudioSystem::Refresh(const AudioSource& source) {
     }
 }
 
+void AudioSystem::WaitForClip(AudioSource& source) {
+    if (std::find(waitingForClip.begin(), waitingForClip.end(), &source) == waitingForClip.end())
+        waitingForClip.push_back(&source);
+}
+
+void AudioSystem::StopWaitingForClip(const AudioSource& source) { std::erase(waitingForClip, &source); }
+
+void AudioSystem::DeliverLoadedClips() {
+    for (std::size_t i = waitingForClip.size(); i-- > 0;) {
+        AudioSource* source = waitingForClip[i];
+        AudioClipPtr clip = AudioLibrary::TryGet(source->pendingClip);
+        if (!clip) continue;
+        waitingForClip.erase(waitingForClip.begin() + static_cast<std::ptrdiff_t>(i));
+        source->ClipArrived(std::move(clip));  // may start a voice
+    }
+}
+
 void AudioSystem::AddListener(AudioListener* listener) {
     RemoveListener(listener);
     listeners.push_back(listener);
@@ -169,6 +199,9 @@ void AudioSystem::DestroySilentTemporaries() {
 }
 
 void AudioSystem::OnAfterUpdate(float) {
+    if (deviceOpening.valid() && deviceOpening.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        FinishOpeningDevice();
+    if (!waitingForClip.empty()) DeliverLoadedClips();
     if (const AudioListener* ear = listener()) {
         earPosition = ear->transform()->position();
         earRight = ear->transform()->right();
@@ -205,6 +238,10 @@ void AudioSystem::OnAfterUpdate(float) {
 }
 
 void AudioSystem::OnShutdown() {
+    // No background synthesis outlives the game.
+    AudioLibrary::StopBackgroundBuilds();
+    waitingForClip.clear();
+    FinishOpeningDevice();
     voices.clear();
     temporaries.clear();
     audioMixer.StopAll();

@@ -9,6 +9,7 @@
 #include "engine/math/Vector3.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -31,10 +32,13 @@ struct SpatialGains {
 // and time read the same headless as on a sound card.
 class AudioSystem final : public EngineSubsystem {
 public:
+    FramePhase profilePhase() const override { return FramePhase::Audio; }
     // More than this many voices at once steals the oldest one-shot.
     static constexpr int maxVoices = 64;
     // Set by the window runner before the engine starts; headless runs and
-    // tests leave it off and get the null backend.
+    // tests leave it off and get the null backend. The device opens on a
+    // worker (a sound system can take a tenth of a second to answer, or to
+    // say there is no card); until it is open, the null backend stands in.
     static inline bool useDevice = false;
 
     AudioSystem();
@@ -45,6 +49,10 @@ public:
 
     Mixer& mixer() { return audioMixer; }
     const AudioBackend& backend() const { return *output; }
+    // The device is still being opened (useDevice).
+    bool openingDevice() const { return deviceOpening.valid(); }
+    // Waits for the device's opening, if it is under way, and takes it in.
+    void FinishOpeningDevice();
     int voiceCount() const { return static_cast<int>(voices.size()); }
     // The listener that hears, or null.
     AudioListener* listener() const { return listeners.empty() ? nullptr : listeners.back(); }
@@ -80,6 +88,10 @@ private:
     void SetTime(const AudioSource& source, float seconds);
     // Pushes the source's current fields to its voices now (pause, unpause).
     void Refresh(const AudioSource& source);
+    // The source's LoadClip clip is looked for each frame until it arrives.
+    void WaitForClip(AudioSource& source);
+    void StopWaitingForClip(const AudioSource& source);
+    void DeliverLoadedClips();
 
     // For AudioListener.
     void AddListener(AudioListener* listener);
@@ -92,9 +104,11 @@ private:
 
     Mixer audioMixer;
     std::unique_ptr<AudioBackend> output;  // after the mixer: closed before it goes
+    std::future<std::unique_ptr<AudioBackend>> deviceOpening;
     std::vector<Voice> voices;              // capacity maxVoices, never more
     std::vector<AudioListener*> listeners;  // enabled ones, the last hears
     std::vector<Ref<AudioSource>> temporaries;  // PlayClipAtPoint objects still sounding
+    std::vector<AudioSource*> waitingForClip;   // enabled sources with a LoadClip clip on its way
     Vector3 earPosition;
     Vector3 earRight = Vector3::right;
     std::uint64_t nextOrder = 0;

@@ -18,15 +18,22 @@ namespace {
 // what rings past the end sounds again from the start.
 class LoopCanvas {
 public:
-    LoopCanvas(int bpm, int beats, std::uint32_t seed)
-        : beatFrames(sampleRate * 60 / bpm), frames(beatFrames * beats), left(frames), right(frames), noise(seed) {}
+    LoopCanvas(int bpm, int beats, std::uint32_t seed, const std::atomic<bool>* cancel)
+        : beatFrames(sampleRate * 60 / bpm),
+          frames(beatFrames * beats),
+          left(frames),
+          right(frames),
+          noise(seed),
+          cancel(cancel) {}
 
     const int beatFrames;
     const int frames;
     std::vector<float> left;
     std::vector<float> right;
     Noise noise;
+    const std::atomic<bool>* cancel;
 
+    bool Cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
     long long At(float beat) const { return std::llround(beat * beatFrames); }
     float BeatSeconds(float beats) const { return beats * beatFrames / static_cast<float>(sampleRate); }
 
@@ -42,6 +49,7 @@ public:
     // envelope, as brass does when blown harder.
     void Note(const Wavetable& wave, float beat, float beats, float midi, float gain, float pan, float attack,
               float release, float brightness = 0.0f, float detuneCents = 0.0f) {
+        if (Cancelled()) return;
         const float hz = MidiToHz(midi) * std::exp2(detuneCents / 1200.0f);
         const float hold = BeatSeconds(beats);
         const long long start = At(beat) + noise.Range(0, 80);  // a player is never exactly on the grid
@@ -64,6 +72,7 @@ public:
     }
 
     void Kick(float beat, float gain) {
+        if (Cancelled()) return;
         const long long start = At(beat);
         double phase = 0.0;
         for (int i = 0; i < Frames(0.5f); ++i) {
@@ -76,6 +85,7 @@ public:
 
     // A field drum: a noisy crack with the snares' rattle and a short tone.
     void Snare(float beat, float gain, float pan = 0.0f) {
+        if (Cancelled()) return;
         const long long start = At(beat) + noise.Range(0, 60);
         HighPass crack;
         crack.SetCutoff(900.0f);
@@ -92,6 +102,7 @@ public:
     }
 
     void Hat(float beat, float gain, float pan) {
+        if (Cancelled()) return;
         const long long start = At(beat);
         HighPass air;
         air.SetCutoff(7000.0f);
@@ -103,6 +114,7 @@ public:
 
     // A tuned low drum: the march's heartbeat.
     void Timpani(float beat, float midi, float gain) {
+        if (Cancelled()) return;
         const long long start = At(beat);
         const float hz = MidiToHz(midi);
         double phase = 0.0;
@@ -118,6 +130,7 @@ public:
     }
 
     AudioClipPtr Finish(std::string name) {
+        if (Cancelled()) return nullptr;
         std::vector<float> interleaved(static_cast<std::size_t>(frames) * 2);
         for (int i = 0; i < frames; ++i) {
             // Gentle saturation glues the parts together and tames peaks.
@@ -129,16 +142,18 @@ public:
     }
 };
 
+// Never freed: a background build may still read them while the process exits.
 const Wavetable& PadWave() {
-    static const Wavetable wave(8, [](int k) { return 1.0f / std::pow(static_cast<float>(k), 1.5f); });
+    static const Wavetable& wave = *new Wavetable(8, [](int k) { return 1.0f / std::pow(static_cast<float>(k), 1.5f); });
     return wave;
 }
 const Wavetable& SawWave() {
-    static const Wavetable wave(14, [](int k) { return 1.0f / static_cast<float>(k); });
+    static const Wavetable& wave = *new Wavetable(14, [](int k) { return 1.0f / static_cast<float>(k); });
     return wave;
 }
 const Wavetable& BassWave() {
-    static const Wavetable wave(9, [](int k) { return k % 2 == 1 ? 1.0f / static_cast<float>(k) : 0.15f / k; });
+    static const Wavetable& wave =
+        *new Wavetable(9, [](int k) { return k % 2 == 1 ? 1.0f / static_cast<float>(k) : 0.15f / k; });
     return wave;
 }
 
@@ -152,8 +167,8 @@ void Pad(LoopCanvas& c, float beat, float beats, std::span<const float> chord, f
 
 }  // namespace
 
-AudioClipPtr MusicSynth::MenuLoop(std::uint32_t seed) {
-    LoopCanvas c(90, 16, seed);
+AudioClipPtr MusicSynth::MenuLoop(std::uint32_t seed, const std::atomic<bool>* cancel) {
+    LoopCanvas c(90, 16, seed, cancel);
     struct Bar {
         std::array<float, 4> chord;
         float bass;
@@ -185,8 +200,8 @@ AudioClipPtr MusicSynth::MenuLoop(std::uint32_t seed) {
     return c.Finish("music_menu");
 }
 
-AudioClipPtr MusicSynth::BattleLoop(std::uint32_t seed) {
-    LoopCanvas c(140, 32, seed);
+AudioClipPtr MusicSynth::BattleLoop(std::uint32_t seed, const std::atomic<bool>* cancel) {
+    LoopCanvas c(140, 32, seed, cancel);
     struct Bar {
         std::array<float, 3> stab;
         float root;

@@ -9,14 +9,19 @@ namespace fc {
 // is linked into a program only when the program calls Enable() (which it
 // defines), so ordinary builds keep the standard allocator. Under
 // AddressSanitizer the replacements forward to malloc/free, which ASan still
-// checks. Counters are process-wide and thread-safe.
+// checks. Counters are process-wide and thread-safe; the thread that calls
+// Enable() is the main thread, and its allocations are also counted apart
+// from every other thread's (workers, the audio device's thread).
 class AllocationStats {
 public:
-    // Links the counting operators in and starts counting.
+    // Links the counting operators in and starts counting; the calling thread
+    // becomes the main thread.
     static void Enable();
     static bool enabled();
 
-    static std::uint64_t allocations();    // calls to operator new (all forms)
+    static std::uint64_t allocations();    // calls to operator new (all forms), every thread
+    static std::uint64_t mainThreadAllocations();
+    static std::uint64_t otherThreadAllocations();
     static std::uint64_t deallocations();  // calls to operator delete with a non-null pointer
     static std::uint64_t bytesAllocated();
 

@@ -50,18 +50,39 @@ void Engine::Frame(float unscaledDeltaTime) {
         unscaledDeltaTime = 0.0f;
     }
     ++frameDepth;
+    if (frameProfile) frameProfile->Reset();
     BeginFrame(unscaledDeltaTime);
     RunFixedSteps();
-    RunPendingStarts();
-    RunUpdates();
-    routineScheduler.ResumeUpdate();
-    invokeScheduler.Run(scaledTime);
-    ForEachSubsystem([](EngineSubsystem& s) { s.OnAfterUpdate(Time::deltaTime); });
-    RunLateUpdates();
-    ForEachSubsystem([](EngineSubsystem& s) { s.OnRender(); });
-    routineScheduler.ResumeEndOfFrame();
-    EndFrame();
+    {
+        ProfileScope phase(frameProfile, FramePhase::Update);
+        RunPendingStarts();
+        RunUpdates();
+    }
+    {
+        ProfileScope phase(frameProfile, FramePhase::Routines);
+        routineScheduler.ResumeUpdate();
+        invokeScheduler.Run(scaledTime);
+    }
+    ForEachSubsystemProfiled([](EngineSubsystem& s) { s.OnAfterUpdate(Time::deltaTime); });
+    {
+        ProfileScope phase(frameProfile, FramePhase::LateUpdate);
+        RunLateUpdates();
+    }
+    ForEachSubsystemProfiled([](EngineSubsystem& s) { s.OnRender(); });
+    {
+        ProfileScope phase(frameProfile, FramePhase::EndOfFrame);
+        routineScheduler.ResumeEndOfFrame();
+        EndFrame();
+    }
     --frameDepth;
+}
+
+template <typename F>
+void Engine::ForEachSubsystemProfiled(F&& fn) {
+    ForEachSubsystem([&](EngineSubsystem& s) {
+        ProfileScope phase(frameProfile, s.profilePhase());
+        fn(s);
+    });
 }
 
 void Engine::RunFor(float seconds, float dt) {
@@ -71,6 +92,13 @@ void Engine::RunFor(float seconds, float dt) {
     }
     const int frames = static_cast<int>(std::lround(seconds / dt));
     for (int i = 0; i < frames; ++i) Frame(dt);
+}
+
+void Engine::LoadPendingSceneNow() {
+    if (!FC_CHECK(frameDepth == 0, "Engine::LoadPendingSceneNow called inside a frame; the load stays at the end of it"))
+        return;
+    if (!scenes.hasPendingLoad() || scenes.pendingLoad.operation) return;
+    scenes.ProcessEndOfFrame();
 }
 
 void Engine::BeginFrame(float dt) {
@@ -89,6 +117,7 @@ void Engine::BeginFrame(float dt) {
     Time::realtimeSinceStartup = Time::unscaledTime;  // the caller's clock is the real one
     routineScheduler.SetClock(scaledTime, unscaledTime);
 
+    ProfileScope phase(frameProfile, FramePhase::Input);
     // Events first: input that happened before this frame is in its snapshot.
     ForEachSubsystem([](EngineSubsystem& s) { s.OnPollEvents(); });
     ForEachSubsystem([](EngineSubsystem& s) { s.OnFrameBegin(); });
@@ -99,6 +128,7 @@ void Engine::RunFixedSteps() {
     const float step = Time::fixedDeltaTime;
     const float frameDelta = Time::deltaTime;
     while (fixedTime + step <= scaledTime + timeTolerance) {
+        ProfileScope fixedPhase(frameProfile, FramePhase::FixedUpdate);
         RunPendingStarts();
         fixedTime += step;
         Time::fixedTime = static_cast<float>(fixedTime);
@@ -110,7 +140,10 @@ void Engine::RunFixedSteps() {
         WalkBehaviours(Behaviour::FixedUpdateWalk, [](Behaviour& b) {
             if (b.started) b.FixedUpdate();
         });
-        ForEachSubsystem([step](EngineSubsystem& s) { s.OnPhysicsStep(step); });
+        {
+            ProfileScope physicsPhase(frameProfile, FramePhase::PhysicsStep);
+            ForEachSubsystem([step](EngineSubsystem& s) { s.OnPhysicsStep(step); });
+        }
         routineScheduler.ResumeFixedStep();
 
         Time::inFixedTimeStep = false;
@@ -150,6 +183,7 @@ void Engine::RunLateUpdates() {
 
 void Engine::EndFrame() {
     ProcessDestroys();
+    ProfileScope phase(frameProfile, scenes.hasPendingLoad() ? FramePhase::SceneLoad : FramePhase::EndOfFrame);
     scenes.ProcessEndOfFrame();
     CompactObjects();
     CompactLive(true);

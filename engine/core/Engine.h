@@ -2,6 +2,7 @@
 
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/EngineSubsystem.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/InvokeScheduler.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
@@ -52,6 +53,10 @@ public:
     void Frame(float unscaledDeltaTime);
     // Frames of `dt` until `seconds` of unscaled time have passed (tests, scripts).
     void RunFor(float seconds, float dt);
+    // Between frames: performs a requested scene load (not an async one) now
+    // instead of at the end of the next frame, so that first frame already
+    // shows the scene (start-up). Inside a frame it is refused (logged).
+    void LoadPendingSceneNow();
 
     SceneManager& sceneManager() { return scenes; }
     CoroutineScheduler& coroutines() { return routineScheduler; }
@@ -61,6 +66,11 @@ public:
     double scaledNow() const { return scaledTime; }
     double unscaledNow() const { return unscaledTime; }
     bool isShuttingDown() const { return shuttingDown; }
+
+    // Diagnostics: when set, each Frame fills it with the time of its phases
+    // (the caller owns it; null stops profiling).
+    void SetFrameProfile(FrameProfile* profile) { frameProfile = profile; }
+    FrameProfile* frameProfileInUse() const { return frameProfile; }
 
     // ---- subsystems ----
     // Adds T (constructed with args). Refused (null, logged) while shutting down.
@@ -94,6 +104,8 @@ private:
 
     EngineSubsystem* InsertSubsystem(std::unique_ptr<EngineSubsystem> subsystem);
     template <typename F> void ForEachSubsystem(F&& fn);
+    // The same, each subsystem's call timed under its profilePhase().
+    template <typename F> void ForEachSubsystemProfiled(F&& fn);
 
     // Object registry.
     GameObject* Register(std::unique_ptr<GameObject> go);
@@ -168,6 +180,7 @@ private:
     double unscaledTime = 0.0;
     double fixedTime = 0.0;
     int frameDepth = 0;
+    FrameProfile* frameProfile = nullptr;
     bool shuttingDown = false;
     int batchDepth = 0;
     std::vector<Ref<Component>> batchComponents;

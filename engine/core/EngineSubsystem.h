@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/FrameProfile.h"
+
 namespace fc {
 
 class Scene;
@@ -18,6 +20,8 @@ public:
 
     // Lower runs first within each hook. Read once, when the subsystem is added.
     virtual int order() const { return 0; }
+    // Where this subsystem's OnAfterUpdate and OnRender time shows in a frame profile.
+    virtual FramePhase profilePhase() const { return FramePhase::OtherSubsystems; }
 
     // Step 1, before every OnFrameBegin: the window pumps its events into the
     // input feed here, so the snapshot taken at OnFrameBegin holds them.

@@ -20,6 +20,7 @@ class NavMeshSurface;
 // Engine::Current()->GetOrAddSubsystem<NavigationSystem>().
 class NavigationSystem : public EngineSubsystem {
 public:
+    FramePhase profilePhase() const override { return FramePhase::Navigation; }
     NavigationSystem();
     ~NavigationSystem() override;
 

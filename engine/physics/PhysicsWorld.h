@@ -34,6 +34,7 @@ class PhysicsWorldImpl;
 // static Physics queries instead.
 class PhysicsWorld : public EngineSubsystem {
 public:
+    FramePhase profilePhase() const override { return FramePhase::PhysicsStep; }
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

@@ -323,6 +323,9 @@ void Rigidbody::SetState(const RigidbodyState& state) {
     }
     impl->TeleportBody(bodyId, &state.position, &state.rotation);
     if (kinematic) return;
+    // A restored state must step the same every time: contacts cached from
+    // wherever the body was before would warm-start the solver differently.
+    impl->ForgetContacts(bodyId);
     btRigidBody* body = impl->BulletBody(bodyId);
     body->setLinearVelocity(ToBt(state.velocity) * body->getLinearFactor());
     body->setAngularVelocity(ToBt(state.angularVelocity) * body->getAngularFactor());

@@ -135,8 +135,10 @@ public:
     bool IsSleeping() const;
 
     // Pose, velocities and sleep in one record; SetState teleports (the
-    // transform follows at once, interpolation restarts there). Wheels keep
-    // their own state (WheelCollider::GetState).
+    // transform follows at once, interpolation restarts there) and, on a
+    // dynamic body, drops the contacts Bullet cached for it, so a restored
+    // state steps alike however the body got there. Wheels keep their own
+    // state (WheelCollider::GetState).
     RigidbodyState GetState() const;
     void SetState(const RigidbodyState& state);
 

@@ -1,6 +1,7 @@
 #include "engine/platform/Log.h"
 
 #include "engine/platform/LogCapture.h"
+#include "engine/platform/LogListener.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,7 +21,14 @@ struct LogState {
     std::ofstream file;
     std::filesystem::path filePath;
     std::vector<LogCapture*> captures;
+    // Replaced whole on every change, so a line takes the list with one copy
+    // of the pointer and calls it after the lock is gone.
+    std::shared_ptr<const std::vector<std::shared_ptr<const LogListenerEntry>>> listeners;
 };
+
+// Set while this thread runs listeners: their own lines go to the log but
+// not back to the listeners.
+thread_local bool inListener = false;
 
 LogState& State() {
     static LogState state;
@@ -92,6 +100,25 @@ std::string FormatLine(LogLevel level, std::string_view message) {
     return line;
 }
 
+// Under the state's lock: captures, stderr, the file.
+void WriteLine(LogState& state, LogLevel level, const std::string& message) {
+    bool silenced = false;
+    for (LogCapture* capture : state.captures) {
+        capture->Receive(level, message);
+        silenced = silenced || capture->silencesStderr();
+    }
+    if (level < state.minimum) return;
+    const std::string line = FormatLine(level, message);
+    if (!silenced) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+    }
+    if (state.file.is_open()) {
+        state.file << TimeStamp() << ' ' << line << '\n';
+        state.file.flush();
+    }
+}
+
 }  // namespace
 
 std::string_view Log::LevelName(LogLevel level) {
@@ -118,23 +145,20 @@ void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
 void Log::Write(LogLevel level, std::string_view raw) {
     const std::string message = OneLine(raw);
     LogState& state = State();
-    std::lock_guard lock(state.mutex);
-    bool silenced = false;
-    for (LogCapture* capture : state.captures) {
-        capture->Receive(level, message);
-        silenced = silenced || capture->silencesStderr();
+    std::shared_ptr<const std::vector<std::shared_ptr<const LogListenerEntry>>> listeners;
+    {
+        std::lock_guard lock(state.mutex);
+        WriteLine(state, level, message);
+        if (!inListener) listeners = state.listeners;
     }
-    if (level < state.minimum) return;
-    const std::string line = FormatLine(level, message);
-    if (!silenced) {
-        std::fprintf(stderr, "%s\n", line.c_str());
-        std::fflush(stderr);
-    }
-    if (state.file.is_open()) {
-        state.file << TimeStamp() << ' ' << line << '\n';
-        state.file.flush();
-    }
+    if (!listeners) return;
+    struct Guard {
+        Guard() { inListener = true; }
+        ~Guard() { inListener = false; }
+    } guard;
+    for (const auto& entry : *listeners) entry->callback(level, message);
 }
+
 
 void Log::SetMinimumLevel(LogLevel level) {
     std::lock_guard lock(State().mutex);
@@ -186,6 +210,26 @@ void Log::AddCapture(LogCapture* capture) {
 void Log::RemoveCapture(LogCapture* capture) {
     std::lock_guard lock(State().mutex);
     std::erase(State().captures, capture);
+}
+
+void Log::AddListener(std::shared_ptr<const LogListenerEntry> entry) {
+    if (!entry || !entry->callback) return;
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    auto next = std::make_shared<std::vector<std::shared_ptr<const LogListenerEntry>>>();
+    if (state.listeners) *next = *state.listeners;
+    next->push_back(std::move(entry));
+    state.listeners = std::move(next);
+}
+
+void Log::RemoveListener(const LogListenerEntry* entry) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.listeners) return;
+    auto next = std::make_shared<std::vector<std::shared_ptr<const LogListenerEntry>>>(*state.listeners);
+    std::erase_if(*next, [entry](const auto& e) { return e.get() == entry; });
+    if (next->empty()) next.reset();
+    state.listeners = std::move(next);
 }
 
 }  // namespace fc

@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace fc {
 
 class LogCapture;
+struct LogListenerEntry;
 
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
@@ -52,6 +54,9 @@ public:
     // Used by LogCapture's constructor and destructor.
     static void AddCapture(LogCapture* capture);
     static void RemoveCapture(LogCapture* capture);
+    // Used by LogListener's constructor and destructor.
+    static void AddListener(std::shared_ptr<const LogListenerEntry> entry);
+    static void RemoveListener(const LogListenerEntry* entry);
 };
 
 }  // namespace fc

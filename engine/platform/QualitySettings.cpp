@@ -12,7 +12,10 @@ constexpr int defaultLevel = 1;  // "Medium" until the device tier is known
 
 struct QualityState {
     std::vector<QualityPreset> presets = QualitySettings::DefaultPresets();
-    int level = defaultLevel;
+    int requested = defaultLevel;  // the game's choice
+    std::optional<int> player;
+    std::optional<int> ceiling;
+    int level = defaultLevel;  // in use
     Signal<int> changed;
 };
 
@@ -30,6 +33,18 @@ int Clamped(int index, const char* what) {
     return clamped;
 }
 
+// Works out the level in use again; raises the event when it changed.
+void Refresh() {
+    QualityState& state = State();
+    const int last = int(state.presets.size()) - 1;
+    int level = std::min(state.requested, last);
+    if (state.ceiling) level = std::min(level, std::clamp(*state.ceiling, 0, last));
+    if (state.player) level = std::clamp(*state.player, 0, last);
+    if (level == state.level) return;
+    state.level = level;
+    state.changed.Invoke(level);
+}
+
 }  // namespace
 
 std::vector<QualityPreset> QualitySettings::DefaultPresets() {
@@ -42,11 +57,23 @@ std::vector<QualityPreset> QualitySettings::DefaultPresets() {
 int QualitySettings::GetQualityLevel() { return State().level; }
 
 void QualitySettings::SetQualityLevel(int index) {
-    const int level = Clamped(index, "quality level");
-    if (level == State().level) return;
-    State().level = level;
-    State().changed.Invoke(level);
+    State().requested = Clamped(index, "quality level");
+    Refresh();
 }
+
+void QualitySettings::SetPlayerQualityLevel(std::optional<int> index) {
+    State().player = index ? std::optional<int>(Clamped(*index, "player's quality level")) : std::nullopt;
+    Refresh();
+}
+
+std::optional<int> QualitySettings::playerQualityLevel() { return State().player; }
+
+void QualitySettings::SetQualityCeiling(std::optional<int> index) {
+    State().ceiling = index ? std::optional<int>(Clamped(*index, "quality ceiling")) : std::nullopt;
+    Refresh();
+}
+
+std::optional<int> QualitySettings::qualityCeiling() { return State().ceiling; }
 
 std::vector<std::string> QualitySettings::names() {
     std::vector<std::string> result;
@@ -69,17 +96,18 @@ void QualitySettings::SetPresets(std::vector<QualityPreset> presets) {
     }
     QualityState& state = State();
     state.presets = std::move(presets);
-    const int level = std::min(state.level, int(state.presets.size()) - 1);
-    if (level != state.level) {
-        state.level = level;
-        state.changed.Invoke(level);
-    }
+    const int last = int(state.presets.size()) - 1;
+    state.requested = std::min(state.requested, last);
+    if (state.player) state.player = std::min(*state.player, last);
+    Refresh();
 }
 
 void QualitySettings::Reset() {
     QualityState& state = State();
     state.presets = DefaultPresets();
-    state.level = defaultLevel;
+    state.requested = state.level = defaultLevel;
+    state.player.reset();
+    state.ceiling.reset();
     state.changed.RemoveAllListeners();
 }
 

@@ -17,6 +17,14 @@ void BillboardCollector::Gather(const Camera& camera, const RenderView& view, Dr
     // Look up only: a scene without particles should not grow a subsystem.
     const ParticleSystemSubsystem* particles = engine ? engine->GetSubsystem<ParticleSystemSubsystem>() : nullptr;
     if (!particles) return;
+    // Room for every particle the systems may hold, made when a system
+    // appears rather than a little more each time more of them live.
+    std::size_t most = 0;
+    for (const ParticleSystem* system : particles->systems())
+        most += static_cast<std::size_t>(std::max(0, system->main.maxParticles));
+    if (list.billboards.capacity() < most) list.billboards.reserve(most);
+    if (list.billboardRuns.capacity() < particles->systems().size())
+        list.billboardRuns.reserve(particles->systems().size());
     const Frustum frustum(view.viewProjection);
     const Vector3 eye = view.cameraPosition;
     for (const ParticleSystem* system : particles->systems()) {

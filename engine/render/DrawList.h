@@ -3,12 +3,13 @@
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/Material.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace fc {
 
-class Material;
 class Mesh;
 class Texture2D;
 
@@ -20,6 +21,10 @@ struct DrawItem {
     int subMesh = 0;
     float distance = 0.0f;  // from the camera, for transparent sorting
     bool receiveShadows = true;
+    // Orders the opaque list: the render queue and shader in the high bits,
+    // a hash of the rest of the batch state below, so items that can share
+    // an instanced run sort side by side (DrawListBuilder).
+    std::uint64_t batchKey = 0;
 };
 
 struct ShadowCaster {
@@ -44,10 +49,11 @@ struct BillboardRun {
     int count = 0;
 };
 
-// Consecutive items that the GL backend draws as one instanced call.
+// Consecutive items that the GL backend draws as one instanced call: the
+// same mesh and a material of the same batch state (colours go per instance).
 inline bool SameInstanceRun(const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && a.material == b.material && a.subMesh == b.subMesh &&
-           a.receiveShadows == b.receiveShadows;
+    return a.mesh == b.mesh && a.subMesh == b.subMesh && a.receiveShadows == b.receiveShadows &&
+           (a.material == b.material || a.material->SharesBatchState(*b.material));
 }
 inline bool SameInstanceRun(const ShadowCaster& a, const ShadowCaster& b) {
     return a.mesh == b.mesh && a.subMesh == b.subMesh;

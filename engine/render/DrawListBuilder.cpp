@@ -13,6 +13,7 @@
 #include "engine/render/RenderTexture.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace fc {
 
@@ -110,9 +111,37 @@ void DrawListBuilder::SetUpShadows(const Camera& camera, RenderView& view) {
     view.shadowBias = sun->shadowBias;
     view.shadowDepthRange = backReach + radius - 0.1f;
     view.shadowTexelSize = texel;
+    view.shadowReach = reach;
+    view.shadowSweep = backReach + radius;
 }
 
 namespace {
+
+// The part of the view that shows shadows: the view volume cut at the shadow
+// reach. A caster matters only if the shadow it throws (its bounding sphere
+// swept away from the sun) can reach that part.
+class ShadowReceivers {
+public:
+    ShadowReceivers(const Camera& camera, const RenderView& view) : enabled(view.shadowsEnabled) {
+        if (!enabled) return;
+        const Matrix4x4 cut = Matrix4x4::Perspective(Mathf::Clamp(camera.fieldOfView, 0.01f, 179.0f), camera.aspect(),
+                                                     camera.nearClipPlane,
+                                                     Mathf::Max(view.shadowReach, camera.nearClipPlane + 0.01f));
+        slice = Frustum(cut * view.view);
+        sweep = view.toSun * -view.shadowSweep;
+    }
+
+    bool MayShadow(const Bounds& box) const {
+        if (!enabled) return true;
+        return slice.IntersectsSwept(box.center, box.extents.magnitude(), sweep);
+    }
+
+private:
+    bool enabled;
+    Frustum slice;
+    Vector3 sweep;
+};
+
 // Below this fraction of half the view height a round primitive is drawn with
 // its low-detail twin: about 3 % of the screen, where the facets cannot show.
 constexpr float lowDetailScreenFraction = 0.05f;
@@ -127,6 +156,7 @@ const Mesh* DetailFor(const Mesh* mesh, const Bounds& box, float distance, float
 void DrawListBuilder::GatherRenderers(const Camera& camera, const RenderView& view, int frame, DrawList& list) {
     const Frustum frustum(view.viewProjection);
     const Frustum shadowVolume(view.shadowViewProjection);
+    const ShadowReceivers receivers(camera, view);
     // Half the view height one metre away (orthographic: the fixed half height, at any distance).
     const float halfViewAt1m =
         camera.orthographic ? 0.0f : Mathf::Tan(Mathf::Clamp(camera.fieldOfView, 0.01f, 179.0f) * 0.5f * Mathf::Deg2Rad);
@@ -142,9 +172,12 @@ void DrawListBuilder::GatherRenderers(const Camera& camera, const RenderView& vi
         const int subMeshes = Mathf::Max(1, mesh->subMeshCount());
         const float distance = (box.center - view.cameraPosition).magnitude();
         const Mesh* drawn = camera.orthographic ? mesh : DetailFor(mesh, box, distance, halfViewAt1m);
-        if (view.shadowsEnabled && renderer->castShadows && shadowVolume.Intersects(box)) {
+        if (view.shadowsEnabled && renderer->castShadows && shadowVolume.Intersects(box) &&
+            receivers.MayShadow(box)) {
+            // A shadow's outline hides the facets: the coarse twin is enough.
+            const Mesh* low = PrimitiveMesh::LowDetailFor(mesh);
             for (int s = 0; s < subMeshes; ++s)
-                if (!renderer->MaterialFor(s).isTransparent()) list.shadowCasters.push_back({drawn, world, s});
+                if (!renderer->MaterialFor(s).isTransparent()) list.shadowCasters.push_back({low ? low : mesh, world, s});
         }
         if (!frustum.Intersects(box)) {
             ++list.culledRenderers;
@@ -155,6 +188,7 @@ void DrawListBuilder::GatherRenderers(const Camera& camera, const RenderView& vi
         for (int s = 0; s < subMeshes; ++s) {
             const Material& material = renderer->MaterialFor(s);
             DrawItem item{drawn, &material, world, s, distance, renderer->receiveShadows};
+            if (!material.isTransparent()) item.batchKey = BatchKey(item);
             (material.isTransparent() ? list.transparent : list.opaque).push_back(item);
         }
     }
@@ -190,14 +224,43 @@ void DrawListBuilder::GatherParticles(const Camera& camera, const RenderView& vi
     BillboardCollector::Gather(camera, view, list);
 }
 
+namespace {
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+std::uint64_t Bits(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+}  // namespace
+
+std::uint64_t DrawListBuilder::BatchKey(const DrawItem& item) {
+    const Material& m = *item.material;
+    // Everything SameInstanceRun compares, so equal states get equal keys.
+    std::uint64_t h = 0;
+    h = Mix(h, reinterpret_cast<std::uintptr_t>(m.mainTexture.get()));
+    h = Mix(h, reinterpret_cast<std::uintptr_t>(m.emissionMap.get()));
+    h = Mix(h, reinterpret_cast<std::uintptr_t>(item.mesh));
+    h = Mix(h, static_cast<std::uint64_t>(item.subMesh));
+    h = Mix(h, item.receiveShadows ? 1u : 0u);
+    h = Mix(h, Bits(m.mainTextureScale.x) | Bits(m.mainTextureScale.y) << 32);
+    h = Mix(h, Bits(m.mainTextureOffset.x) | Bits(m.mainTextureOffset.y) << 32);
+    const std::uint64_t queue = static_cast<std::uint64_t>(std::clamp(m.effectiveRenderQueue(), 0, 0xffff));
+    const std::uint64_t shader = static_cast<std::uint64_t>(m.shader) & 0xf;
+    return queue << 48 | shader << 44 | (h & ((std::uint64_t(1) << 44) - 1));
+}
+
 void DrawListBuilder::Sort(DrawList& list) {
+    // Within a run, near to far: a software rasteriser skips shading hidden pixels.
     std::sort(list.opaque.begin(), list.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        const int qa = a.material->effectiveRenderQueue(), qb = b.material->effectiveRenderQueue();
-        if (qa != qb) return qa < qb;
-        if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
-        if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.receiveShadows < b.receiveShadows;
+        if (a.batchKey != b.batchKey) return a.batchKey < b.batchKey;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.material->id() < b.material->id();
     });
     // Same-mesh casters side by side: the GL backend draws each run at once.
     std::sort(list.shadowCasters.begin(), list.shadowCasters.end(), [](const ShadowCaster& a, const ShadowCaster& b) {

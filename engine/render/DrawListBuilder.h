@@ -3,6 +3,8 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderView.h"
 
+#include <cstdint>
+
 namespace fc {
 
 class Camera;
@@ -17,6 +19,8 @@ public:
     // `target` overrides the camera's own targetTexture (screen captures);
     // `frame` stamps MeshRenderer::isVisible.
     static void Build(const Camera& camera, RenderTexture* target, int frame, RenderView& view, DrawList& list);
+    // The opaque sort key of an item (see DrawItem::batchKey).
+    static std::uint64_t BatchKey(const DrawItem& item);
 
 private:
     static void FillView(const Camera& camera, RenderTexture* target, RenderView& view);

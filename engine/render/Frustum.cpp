@@ -31,4 +31,13 @@ bool Frustum::Intersects(const Vector3& c, float radius) const {
     return true;
 }
 
+bool Frustum::IntersectsSwept(const Vector3& c, float radius, const Vector3& sweep) const {
+    for (const Vector4& p : planes) {
+        const float start = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+        const float end = start + p.x * sweep.x + p.y * sweep.y + p.z * sweep.z;
+        if (Mathf::Max(start, end) < -radius) return false;
+    }
+    return true;
+}
+
 }  // namespace fc

@@ -18,6 +18,9 @@ public:
     // Conservative: a box near a corner may pass though it is just outside.
     bool Intersects(const Bounds& box) const;
     bool Intersects(const Vector3& centre, float radius) const;
+    // The sphere moved along `sweep` (every point between its start and end
+    // places) meets the volume.
+    bool IntersectsSwept(const Vector3& centre, float radius, const Vector3& sweep) const;
 
 private:
     std::array<Vector4, 6> planes{};

@@ -4,6 +4,7 @@
 #include "engine/platform/QualitySettings.h"
 #include "engine/render/GlResources.h"
 #include "engine/render/GlShaderSources.h"
+#include "engine/render/RenderTier.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,46 +64,56 @@ GLuint Link(const char* vertex, const char* fragment, const char* label) {
     return program;
 }
 
-// The cofactor matrix of the upper 3x3: the inverse transpose times the
-// determinant. Normals are renormalised in the shader, so only the sign of
-// the determinant matters (mirrored objects).
-void NormalMatrix(const Matrix4x4& m, float* out) {
-    const float a = m(0, 0), b = m(0, 1), c = m(0, 2);
-    const float d = m(1, 0), e = m(1, 1), f = m(1, 2);
-    const float g = m(2, 0), h = m(2, 1), i = m(2, 2);
-    const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-    const float s = det < 0.0f ? -1.0f : 1.0f;
-    // Column-major, column k = (C0k, C1k, C2k) of the cofactor matrix C.
-    const float cof[9] = {e * i - f * h, c * h - b * i, b * f - c * e, f * g - d * i, a * i - c * g,
-                        c * d - a * f, d * h - e * g, b * g - a * h, a * e - b * d};
-    for (int k = 0; k < 9; ++k) out[k] = s * cof[k];
-}
-
-// What the instanced attributes 4..10 read per drawn object.
+// What the instanced attributes 4..9 read per drawn object: its matrix and
+// its material's colours (so materials differing only in colour share a
+// call). Normals are turned in the shader from the matrix itself.
 struct InstanceData {
     float model[16];
-    float normal[9];
+    float tint[4];
+    float emission[3];
 };
 
-// Points attributes 4..10 of the bound vertex array at `first` in the bound
+// Points attributes 4..9 of the bound vertex array at `first` in the bound
 // instance buffer (GL 3.3 has no base-instance draws).
 void BindInstanceAttributes(std::size_t first) {
     const GLsizei stride = sizeof(InstanceData);
     const std::size_t base = first * sizeof(InstanceData);
-    for (int column = 0; column < 4; ++column) {
-        const GLuint location = 4 + column;
+    auto attribute = [&](GLuint location, GLint size, std::size_t offset) {
         glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(InstanceData, model) + column * 4 * sizeof(float)));
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offset));
         glVertexAttribDivisor(location, 1);
-    }
-    for (int column = 0; column < 3; ++column) {
-        const GLuint location = 8 + column;
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + column * 3 * sizeof(float)));
-        glVertexAttribDivisor(location, 1);
-    }
+    };
+    for (int column = 0; column < 4; ++column)
+        attribute(4 + column, 4, offsetof(InstanceData, model) + column * 4 * sizeof(float));
+    attribute(8, 4, offsetof(InstanceData, tint));
+    attribute(9, 3, offsetof(InstanceData, emission));
+}
+
+struct BillboardVertex {
+    float position[3];
+    float uv[2];
+    float colour[4];
+};
+
+// Attributes 0..2 of the bound vertex array from the bound buffer.
+void PointBillboardVertices() {
+    const GLsizei stride = sizeof(BillboardVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BillboardVertex, colour)));
+}
+
+void PointUiVertices() {
+    const GLsizei stride = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
 }
 
 Mesh::SubMesh RangeOf(const Mesh& mesh, int subMesh) {
@@ -120,34 +132,120 @@ void DrawRun(const Mesh& mesh, int subMesh, std::size_t first, int count, GLuint
                             reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.indexStart) * sizeof(int)), count);
 }
 
-struct SurfaceUniforms {
-    GLint viewProjection, shadowMatrix, uvTransform;
-    GLint mainTex, emissionMap, shadowMap, colour, emission, lit, receiveShadows;
-    GLint ambient, toSun, sunColour, shadows, shadowStrength, shadowTexel, shadowBias;
-    GLint pointCount, pointPositionRange, pointColour, cameraPosition, fogMode, fogColour, fogParams;
+// One compiled variant of the surface program (see GlShaderSources).
+namespace variant {
+constexpr unsigned perVertex = 1, lit = 2, mainTex = 4, emissionMap = 8, shadows = 16, emission = 128,
+                   vertexColour = 256;
+constexpr unsigned fogShift = 5;  // two bits: the fog mode
+constexpr unsigned count = 512;
+}  // namespace variant
+
+struct SurfaceProgram {
+    GLuint id = 0;
+    bool failed = false;
+    GLint viewProjection = -1, shadowMatrix = -1, uvTransform = -1, cameraPosition = -1;
+    GLint ambient = -1, toSun = -1, sunColour = -1, pointCount = -1, pointPositionRange = -1, pointColour = -1;
+    GLint shadowStrength = -1, shadowTexel = -1, shadowBias = -1, fogColour = -1, fogParams = -1;
+    std::uint32_t viewStamp = 0;  // the view whose uniforms it holds
 };
 
-struct BillboardVertex {
-    float position[3];
-    float uv[2];
-    float colour[4];
+std::string VariantSource(unsigned key, bool vertexStage) {
+    std::string source = "#version 330 core\n";
+    auto define = [&source](const char* name) { source += std::string("#define ") + name + "\n"; };
+    if (key & variant::perVertex) define("PER_VERTEX");
+    if (key & variant::lit) define("LIT");
+    if (key & variant::mainTex) define("MAIN_TEX");
+    if (key & variant::emissionMap) define("EMISSION_MAP");
+    if (key & variant::shadows) define("SHADOWS");
+    if (key & variant::emission) define("EMISSION");
+    if (key & variant::vertexColour) define("VERTEX_COLOUR");
+    source += "#define FOG_MODE " + std::to_string((key >> variant::fogShift) & 3u) + "\n";
+    // The lights are worked out in the vertex stage per vertex, else per pixel.
+    const bool lightsHere = (key & variant::lit) && (vertexStage == ((key & variant::perVertex) != 0));
+    if (lightsHere) source += GlShaderSources::surfaceLighting;
+    source += vertexStage ? GlShaderSources::surfaceVertex : GlShaderSources::surfaceFragment;
+    return source;
+}
+
+std::string VariantLabel(unsigned key) {
+    std::string label = "surface";
+    if (key & variant::perVertex) label += " per-vertex";
+    if (key & variant::lit) label += " lit";
+    if (key & variant::mainTex) label += " textured";
+    if (key & variant::emissionMap) label += " emission-map";
+    if (key & variant::shadows) label += " shadowed";
+    if (key & variant::emission) label += " emissive";
+    if (key & variant::vertexColour) label += " vertex-coloured";
+    label += " fog " + std::to_string((key >> variant::fogShift) & 3u);
+    return label;
+}
+
+
+// Vertex data written every frame. Re-specifying a buffer each time (the
+// usual "orphaning") makes a software rasteriser allocate and fault in fresh
+// pages every frame; instead each use of a frame takes the next buffer of its
+// frame's set, three frames in turn (so a GPU still drawing the previous
+// frames is not waited for), and a buffer only ever grows.
+class StreamBuffers {
+public:
+    void BeginFrame() {
+        frame = (frame + 1) % frameCount;
+        next = 0;
+    }
+    // Leaves the buffer bound to GL_ARRAY_BUFFER.
+    GLuint Upload(const void* data, std::size_t bytes) {
+        std::vector<Slot>& slots = frames[std::size_t(frame)];
+        if (next == slots.size()) slots.emplace_back();
+        Slot& slot = slots[next++];
+        if (!slot.id) glGenBuffers(1, &slot.id);
+        glBindBuffer(GL_ARRAY_BUFFER, slot.id);
+        if (bytes > slot.capacity) {
+            slot.capacity = std::max<std::size_t>(bytes + bytes / 2, 4096);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(slot.capacity), nullptr, GL_STREAM_DRAW);
+        }
+        if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+        return slot.id;
+    }
+    void Destroy() {
+        for (auto& slots : frames) {
+            for (Slot& slot : slots)
+                if (slot.id) glDeleteBuffers(1, &slot.id);
+            slots.clear();
+        }
+    }
+
+private:
+    struct Slot {
+        GLuint id = 0;
+        std::size_t capacity = 0;
+    };
+    static constexpr int frameCount = 3;
+    std::array<std::vector<Slot>, frameCount> frames;
+    int frame = 0;
+    std::size_t next = 0;
 };
 
 }  // namespace
 
 struct GlRenderer::Impl {
     bool ready = false;
-    GLuint surface = 0, depth = 0, sky = 0, billboard = 0, sprite = 0;
-    SurfaceUniforms su{};
+    GLuint depth = 0, sky = 0, billboard = 0, sprite = 0;
+    std::array<SurfaceProgram, variant::count> surfaces{};
+    std::optional<LightingMode> lightingOverride;  // benchmarks and tests; else the tier's
+    LightingMode Lighting() const { return lightingOverride ? *lightingOverride : tier.Lighting(); }
+    RenderTier tier;
+    std::uint32_t viewStamp = 0;  // bumped per RenderView
+    GLuint boundProgram = 0;
     GLint depthLightViewProjection = -1;
-    GLuint instanceVbo = 0;
+    StreamBuffers stream;
+    GLuint instanceVbo = 0;  // this pass's instances (a stream buffer)
     std::vector<InstanceData> instanceScratch;
     GLint skyInverse = -1, skyCamera = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1;
     GLint billboardViewProjection = -1, billboardTexture = -1, billboardUseTexture = -1;
     GLint spriteTargetSize = -1, spriteTexture = -1;
     GLuint emptyVao = 0;
-    GLuint billboardVao = 0, billboardVbo = 0;
-    GLuint spriteVao = 0, spriteVbo = 0;
+    GLuint billboardVao = 0;
+    GLuint spriteVao = 0;
     Texture2D white{1, 1, TextureFormat::RGBA8};
 
     GLuint shadowFbo = 0, shadowTexture = 0;
@@ -157,20 +255,37 @@ struct GlRenderer::Impl {
     int msaaSamples = 0, msaaWidth = 0, msaaHeight = 0;
     int maxSamples = 0;
     int screenWidth = 0, screenHeight = 0;
+    bool screenDepthCleared = false;  // BeginFrame cleared it; no view has drawn on the screen since
+
+    // Variants still to compile and run once while the first frames are
+    // drawn (the splash), so the first frames of a 3D scene do not pay for it.
+    std::vector<unsigned> warmUpQueue;
+    GLuint warmUpFbo = 0, warmUpColour = 0;
+    int framesBegun = 0;
 
     std::vector<BillboardVertex> billboardScratch;
+
+    // The loading animation's own objects: it draws on another thread, so it
+    // shares nothing that the frame's drawing changes.
+    GLuint loadingVao = 0, loadingVbo = 0;
+    GLuint loadingPicture = 0, loadingWhite = 0;
 
     GLuint ScreenFramebuffer() const { return msaaFbo; }
     GLuint TextureOrWhite(const Texture2D* t) {
         const GLuint id = t ? GlResources::Texture(*t) : 0;
         return id ? id : GlResources::Texture(white);
     }
+    unsigned VariantFor(const Material& m, bool receiveShadows, const fc::RenderView& view) const;
+    SurfaceProgram* Surface(unsigned key);
+    void UseSurface(SurfaceProgram& program, const fc::RenderView& view);
+    void QueueWarmUp();
+    void WarmUpOne();
     void EnsureShadowMap(int size);
     void EnsureMsaa(int samples, int width, int height);
     void BindTarget(RenderTexture* target);
     void DrawShadowPass(const fc::RenderView& view, const DrawList& list, RenderStats& stats);
-    void SetViewUniforms(const fc::RenderView& view);
-    void DrawSurfaces(const std::vector<DrawItem>& items, bool transparent, RenderStats& stats);
+    void DrawSurfaces(const fc::RenderView& view, const std::vector<DrawItem>& items, bool transparent,
+                      RenderStats& stats);
     void DrawSky(const fc::RenderView& view, RenderStats& stats);
     void DrawBillboards(const fc::RenderView& view, const DrawList& list, RenderStats& stats);
     void UploadInstances();
@@ -178,11 +293,7 @@ struct GlRenderer::Impl {
 };
 
 void GlRenderer::Impl::UploadInstances() {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(instanceScratch.size() * sizeof(InstanceData));
-    // Orphan then fill: the driver need not wait for the previous pass's draws.
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceScratch.data());
+    instanceVbo = stream.Upload(instanceScratch.data(), instanceScratch.size() * sizeof(InstanceData));
 }
 
 GlRenderer::GlRenderer() : impl(std::make_unique<Impl>()) {
@@ -202,49 +313,17 @@ bool GlRenderer::Initialise() {
         return false;
     }
     GpuResources::BeginContext();
-    g.surface = Link(GlShaderSources::surfaceVertex, GlShaderSources::surfaceFragment, "surface");
     g.depth = Link(GlShaderSources::depthVertex, GlShaderSources::depthFragment, "depth");
     g.sky = Link(GlShaderSources::skyVertex, GlShaderSources::skyFragment, "sky");
     g.billboard = Link(GlShaderSources::billboardVertex, GlShaderSources::billboardFragment, "billboard");
     g.sprite = Link(GlShaderSources::spriteVertex, GlShaderSources::spriteFragment, "sprite");
     g.ready = true;  // from here on Destroy() frees whatever was made
-    if (!g.surface || !g.depth || !g.sky || !g.billboard || !g.sprite) {
+    // The plainest surface variant must build, or nothing can be drawn.
+    if (!g.depth || !g.sky || !g.billboard || !g.sprite || !g.Surface(variant::lit)) {
         g.Destroy();
         return false;
     }
-    const GLuint s = g.surface;
-    SurfaceUniforms& u = g.su;
-    u.viewProjection = glGetUniformLocation(s, "uViewProjection");
-    u.shadowMatrix = glGetUniformLocation(s, "uShadowMatrix");
-    u.uvTransform = glGetUniformLocation(s, "uUvTransform");
-    u.mainTex = glGetUniformLocation(s, "uMainTex");
-    u.emissionMap = glGetUniformLocation(s, "uEmissionMap");
-    u.shadowMap = glGetUniformLocation(s, "uShadowMap");
-    u.colour = glGetUniformLocation(s, "uColour");
-    u.emission = glGetUniformLocation(s, "uEmission");
-    u.lit = glGetUniformLocation(s, "uLit");
-    u.receiveShadows = glGetUniformLocation(s, "uReceiveShadows");
-    u.ambient = glGetUniformLocation(s, "uAmbient");
-    u.toSun = glGetUniformLocation(s, "uToSun");
-    u.sunColour = glGetUniformLocation(s, "uSunColour");
-    u.shadows = glGetUniformLocation(s, "uShadows");
-    u.shadowStrength = glGetUniformLocation(s, "uShadowStrength");
-    u.shadowTexel = glGetUniformLocation(s, "uShadowTexel");
-    u.shadowBias = glGetUniformLocation(s, "uShadowBias");
-    u.pointCount = glGetUniformLocation(s, "uPointCount");
-    u.pointPositionRange = glGetUniformLocation(s, "uPointPositionRange");
-    u.pointColour = glGetUniformLocation(s, "uPointColour");
-    u.cameraPosition = glGetUniformLocation(s, "uCameraPosition");
-    u.fogMode = glGetUniformLocation(s, "uFogMode");
-    u.fogColour = glGetUniformLocation(s, "uFogColour");
-    u.fogParams = glGetUniformLocation(s, "uFogParams");
-    glUseProgram(s);
-    glUniform1i(u.mainTex, 0);
-    glUniform1i(u.emissionMap, 1);
-    glUniform1i(u.shadowMap, 2);
-
     g.depthLightViewProjection = glGetUniformLocation(g.depth, "uLightViewProjection");
-    glGenBuffers(1, &g.instanceVbo);
     g.skyInverse = glGetUniformLocation(g.sky, "uInverseViewProjection");
     g.skyCamera = glGetUniformLocation(g.sky, "uCameraPosition");
     g.skyTop = glGetUniformLocation(g.sky, "uTop");
@@ -262,30 +341,9 @@ bool GlRenderer::Initialise() {
     glUseProgram(0);
 
     glGenVertexArrays(1, &g.emptyVao);
+    // Their buffers come from the stream each frame (PointBillboardVertices, PointUiVertices).
     glGenVertexArrays(1, &g.billboardVao);
-    glGenBuffers(1, &g.billboardVbo);
-    glBindVertexArray(g.billboardVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.billboardVbo);
-    const GLsizei bStride = sizeof(BillboardVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bStride, reinterpret_cast<void*>(offsetof(BillboardVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, bStride, reinterpret_cast<void*>(offsetof(BillboardVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, bStride, reinterpret_cast<void*>(offsetof(BillboardVertex, colour)));
-
     glGenVertexArrays(1, &g.spriteVao);
-    glGenBuffers(1, &g.spriteVbo);
-    glBindVertexArray(g.spriteVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.spriteVbo);
-    const GLsizei sStride = sizeof(UiVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sStride, reinterpret_cast<void*>(offsetof(UiVertex, pos)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sStride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sStride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
-    glBindVertexArray(0);
 
     glGetIntegerv(GL_MAX_SAMPLES, &g.maxSamples);
     // Front faces wind clockwise on screen (see Mesh.h).
@@ -296,8 +354,137 @@ bool GlRenderer::Initialise() {
         return false;
     }
     Log::Info("GlRenderer: " + contextDescription());
+    const GLubyte* rendererName = glGetString(GL_RENDERER);
+    g.tier = RenderTier::For(rendererName ? reinterpret_cast<const char*>(rendererName) : "");
+    g.tier.Apply();
+    g.QueueWarmUp();
     return true;
 }
+
+void GlRenderer::SetLightingMode(std::optional<LightingMode> mode) { impl->lightingOverride = mode; }
+
+LightingMode GlRenderer::lightingMode() const { return impl->Lighting(); }
+
+const RenderTier& GlRenderer::tier() const { return impl->tier; }
+
+std::string GlRenderer::description() const { return std::string("opengl, ") + impl->tier.Describe(); }
+
+int GlRenderer::surfaceVariantsBuilt() const {
+    int built = 0;
+    for (const SurfaceProgram& p : impl->surfaces) built += p.id != 0;
+    return built;
+}
+
+int GlRenderer::warmUpsPending() const { return static_cast<int>(impl->warmUpQueue.size()); }
+
+SurfaceProgram* GlRenderer::Impl::Surface(unsigned key) {
+    SurfaceProgram& p = surfaces[key % variant::count];
+    if (p.id) return &p;
+    if (p.failed) return nullptr;
+    const std::string vertex = VariantSource(key, true);
+    const std::string fragment = VariantSource(key, false);
+    const std::string label = VariantLabel(key);
+    p.id = Link(vertex.c_str(), fragment.c_str(), label.c_str());
+    if (!p.id) {
+        p.failed = true;  // logged by Link; its items are skipped from now on
+        return nullptr;
+    }
+    const GLuint id = p.id;
+    p.viewProjection = glGetUniformLocation(id, "uViewProjection");
+    p.shadowMatrix = glGetUniformLocation(id, "uShadowMatrix");
+    p.uvTransform = glGetUniformLocation(id, "uUvTransform");
+    p.cameraPosition = glGetUniformLocation(id, "uCameraPosition");
+    p.ambient = glGetUniformLocation(id, "uAmbient");
+    p.toSun = glGetUniformLocation(id, "uToSun");
+    p.sunColour = glGetUniformLocation(id, "uSunColour");
+    p.pointCount = glGetUniformLocation(id, "uPointCount");
+    p.pointPositionRange = glGetUniformLocation(id, "uPointPositionRange");
+    p.pointColour = glGetUniformLocation(id, "uPointColour");
+    p.shadowStrength = glGetUniformLocation(id, "uShadowStrength");
+    p.shadowTexel = glGetUniformLocation(id, "uShadowTexel");
+    p.shadowBias = glGetUniformLocation(id, "uShadowBias");
+    p.fogColour = glGetUniformLocation(id, "uFogColour");
+    p.fogParams = glGetUniformLocation(id, "uFogParams");
+    glUseProgram(id);
+    glUniform1i(glGetUniformLocation(id, "uMainTex"), 0);
+    glUniform1i(glGetUniformLocation(id, "uEmissionMap"), 1);
+    glUniform1i(glGetUniformLocation(id, "uShadowMap"), 2);
+    glUseProgram(boundProgram);
+    p.viewStamp = 0;
+    return &p;
+}
+
+unsigned GlRenderer::Impl::VariantFor(const Material& m, bool receiveShadows, const fc::RenderView& view) const {
+    unsigned key = 0;
+    const bool isLit = m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent;
+    if (isLit) key |= variant::lit;
+    if (isLit && Lighting() == LightingMode::PerVertex) key |= variant::perVertex;
+    // An empty texture samples as white: the same as none.
+    if (m.mainTexture && m.mainTexture->width() > 0) key |= variant::mainTex;
+    if (m.emissionMap && m.emissionMap->width() > 0) key |= variant::emissionMap | variant::emission;
+    if (isLit && receiveShadows && view.shadowsEnabled && shadowMapSize > 0) key |= variant::shadows;
+    if (view.fog) {
+        const unsigned fog = view.fogMode == FogMode::Linear ? 1u : (view.fogMode == FogMode::Exponential ? 2u : 3u);
+        key |= fog << variant::fogShift;
+    }
+    return key;
+}
+
+// The variants the first scenes are most likely to need at the preset in use:
+// lit and unlit, plain and textured, with and without the sun's shadow, clear
+// and with the usual fog.
+void GlRenderer::Impl::QueueWarmUp() {
+    warmUpQueue.clear();
+    const bool shadowsToo = QualitySettings::current().shadowResolution > 0;
+    const unsigned lightingBit = Lighting() == LightingMode::PerVertex ? variant::perVertex : 0u;
+    for (unsigned fog : {0u, 3u}) {
+        for (unsigned base : {variant::lit | lightingBit, variant::lit | lightingBit | variant::mainTex, 0u,
+                              variant::mainTex}) {
+            const unsigned key = base | (fog << variant::fogShift);
+            warmUpQueue.push_back(key);
+            if (shadowsToo && (base & variant::lit)) warmUpQueue.push_back(key | variant::shadows);
+        }
+    }
+}
+
+// One triangle into a one-pixel target: drivers that compile a program's
+// final code at its first draw (software rasterisers do) do it now.
+void GlRenderer::Impl::WarmUpOne() {
+    if (warmUpQueue.empty()) return;
+    const unsigned key = warmUpQueue.back();
+    warmUpQueue.pop_back();
+    SurfaceProgram* p = Surface(key);
+    if (!p) return;
+    if (!warmUpFbo) {
+        glGenRenderbuffers(1, &warmUpColour);
+        glBindRenderbuffer(GL_RENDERBUFFER, warmUpColour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1, 1);
+        glGenFramebuffers(1, &warmUpFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, warmUpFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, warmUpColour);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, warmUpFbo);
+    glViewport(0, 0, 1, 1);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(p->id);
+    boundProgram = p->id;
+    p->viewStamp = 0;
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, (key & variant::shadows) && shadowTexture ? shadowTexture : 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, TextureOrWhite(nullptr));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureOrWhite(nullptr));
+    // No buffers bound: every attribute reads its default, which is enough to run it.
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
+    glViewport(0, 0, screenWidth, screenHeight);
+}
+
 
 std::string GlRenderer::contextDescription() const {
     auto text = [](GLenum name) {
@@ -310,16 +497,26 @@ std::string GlRenderer::contextDescription() const {
 int GlRenderer::msaaSamplesInUse() const { return impl->msaaSamples; }
 
 void GlRenderer::Impl::Destroy() {
-    const GLuint programs[] = {surface, depth, sky, billboard, sprite};
+    const GLuint programs[] = {depth, sky, billboard, sprite};
     for (GLuint p : programs)
         if (p) glDeleteProgram(p);
-    surface = depth = sky = billboard = sprite = 0;
+    depth = sky = billboard = sprite = 0;
+    for (SurfaceProgram& p : surfaces) {
+        if (p.id) glDeleteProgram(p.id);
+        p = SurfaceProgram();
+    }
+    if (warmUpFbo) glDeleteFramebuffers(1, &warmUpFbo);
+    if (warmUpColour) glDeleteRenderbuffers(1, &warmUpColour);
+    warmUpFbo = warmUpColour = 0;
+    warmUpQueue.clear();
+    tier.Withdraw();
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &billboardVao);
-    glDeleteBuffers(1, &billboardVbo);
     glDeleteVertexArrays(1, &spriteVao);
-    glDeleteBuffers(1, &spriteVbo);
-    glDeleteBuffers(1, &instanceVbo);
+    if (loadingVao) glDeleteVertexArrays(1, &loadingVao);
+    if (loadingVbo) glDeleteBuffers(1, &loadingVbo);
+    loadingVao = loadingVbo = 0;
+    stream.Destroy();
     EnsureShadowMap(0);
     EnsureMsaa(0, 0, 0);
     // The white texture's record belongs to this context; free it now.
@@ -409,6 +606,9 @@ void GlRenderer::BeginFrame(int width, int height) {
     if (!g.ready) return;
     g.screenWidth = width;
     g.screenHeight = height;
+    g.stream.BeginFrame();
+    g.boundProgram = 0;  // another user of the context may have changed it
+    g.screenDepthCleared = true;
     g.EnsureMsaa(QualitySettings::current().msaaSamples, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, g.ScreenFramebuffer());
     glViewport(0, 0, width, height);
@@ -416,6 +616,8 @@ void GlRenderer::BeginFrame(int width, int height) {
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // From the second frame on, so the first one is presented without delay.
+    if (++g.framesBegun > 1 && !g.warmUpQueue.empty()) g.WarmUpOne();
 }
 
 void GlRenderer::Impl::DrawShadowPass(const fc::RenderView& view, const DrawList& list, RenderStats& stats) {
@@ -434,6 +636,7 @@ void GlRenderer::Impl::DrawShadowPass(const fc::RenderView& view, const DrawList
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(depth);
+    boundProgram = depth;
     glUniformMatrix4fv(depthLightViewProjection, 1, GL_FALSE, view.shadowViewProjection.data());
     const auto& casters = list.shadowCasters;
     instanceScratch.resize(casters.size());
@@ -443,69 +646,64 @@ void GlRenderer::Impl::DrawShadowPass(const fc::RenderView& view, const DrawList
     for (std::size_t first = 0; first < casters.size();) {
         std::size_t end = first + 1;
         while (end < casters.size() && SameInstanceRun(casters[first], casters[end])) ++end;
-        DrawRun(*casters[first].mesh, casters[first].subMesh, first, static_cast<int>(end - first), instanceVbo);
+        const int count = static_cast<int>(end - first);
+        DrawRun(*casters[first].mesh, casters[first].subMesh, first, count, instanceVbo);
         ++stats.drawCalls;
+        stats.shadowTriangles += RangeOf(*casters[first].mesh, casters[first].subMesh).indexCount / 3 * count;
         first = end;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::Impl::SetViewUniforms(const fc::RenderView& view) {
-    const SurfaceUniforms& u = su;
-    glUseProgram(surface);
-    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, view.viewProjection.data());
-    glUniform3f(u.cameraPosition, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
-    glUniform3f(u.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+// Binds a surface variant and, the first time it is used for this view, gives
+// it the view's matrices, lights, shadow and fog.
+void GlRenderer::Impl::UseSurface(SurfaceProgram& p, const fc::RenderView& view) {
+    if (boundProgram != p.id) {
+        glUseProgram(p.id);
+        boundProgram = p.id;
+    }
+    if (p.viewStamp == viewStamp) return;
+    p.viewStamp = viewStamp;
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, view.viewProjection.data());
+    glUniform3f(p.cameraPosition, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
+    glUniform3f(p.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
     if (view.hasSun) {
-        glUniform3f(u.toSun, view.toSun.x, view.toSun.y, view.toSun.z);
-        glUniform3f(u.sunColour, view.sunColor.r, view.sunColor.g, view.sunColor.b);
+        glUniform3f(p.toSun, view.toSun.x, view.toSun.y, view.toSun.z);
+        glUniform3f(p.sunColour, view.sunColor.r, view.sunColor.g, view.sunColor.b);
     } else {
-        glUniform3f(u.toSun, 0.0f, 1.0f, 0.0f);
-        glUniform3f(u.sunColour, 0.0f, 0.0f, 0.0f);
+        glUniform3f(p.toSun, 0.0f, 1.0f, 0.0f);
+        glUniform3f(p.sunColour, 0.0f, 0.0f, 0.0f);
     }
     float positions[4 * 8] = {};
     float colours[3 * 8] = {};
     for (int i = 0; i < view.pointLightCount; ++i) {
-        const PointLightData& p = view.pointLights[i];
-        positions[i * 4 + 0] = p.position.x;
-        positions[i * 4 + 1] = p.position.y;
-        positions[i * 4 + 2] = p.position.z;
-        positions[i * 4 + 3] = p.range;
-        colours[i * 3 + 0] = p.color.r;
-        colours[i * 3 + 1] = p.color.g;
-        colours[i * 3 + 2] = p.color.b;
+        const PointLightData& l = view.pointLights[i];
+        positions[i * 4 + 0] = l.position.x;
+        positions[i * 4 + 1] = l.position.y;
+        positions[i * 4 + 2] = l.position.z;
+        positions[i * 4 + 3] = l.range;
+        colours[i * 3 + 0] = l.color.r;
+        colours[i * 3 + 1] = l.color.g;
+        colours[i * 3 + 2] = l.color.b;
     }
-    glUniform1i(u.pointCount, view.pointLightCount);
-    glUniform4fv(u.pointPositionRange, 8, positions);
-    glUniform3fv(u.pointColour, 8, colours);
-
-    const bool shadows = view.shadowsEnabled && shadowMapSize > 0;
-    glUniform1i(u.shadows, shadows ? 1 : 0);
-    if (shadows) {
-        glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, view.shadowViewProjection.data());
-        glUniform1f(u.shadowStrength, view.shadowStrength);
-        glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(shadowMapSize));
+    glUniform1i(p.pointCount, view.pointLightCount);
+    glUniform4fv(p.pointPositionRange, 8, positions);
+    glUniform3fv(p.pointColour, 8, colours);
+    if (p.shadowMatrix >= 0) {
+        glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, view.shadowViewProjection.data());
+        glUniform1f(p.shadowStrength, view.shadowStrength);
+        glUniform1f(p.shadowTexel, shadowMapSize > 0 ? 1.0f / static_cast<float>(shadowMapSize) : 0.0f);
         // The bias in metres (plus a texel and a half, which a sample can be
         // off by) in depth-buffer units.
-        glUniform1f(u.shadowBias, (view.shadowBias + 1.5f * view.shadowTexelSize) / view.shadowDepthRange);
-    } else {
-        glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, Matrix4x4::identity.data());
+        glUniform1f(p.shadowBias, (view.shadowBias + 1.5f * view.shadowTexelSize) / view.shadowDepthRange);
     }
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture : 0);
-    glActiveTexture(GL_TEXTURE0);
-
-    int fogMode = 0;
-    if (view.fog) fogMode = view.fogMode == FogMode::Linear ? 1 : (view.fogMode == FogMode::Exponential ? 2 : 3);
-    glUniform1i(u.fogMode, fogMode);
-    glUniform3f(u.fogColour, view.fogColor.r, view.fogColor.g, view.fogColor.b);
-    glUniform3f(u.fogParams, view.fogDensity, view.fogStart, view.fogEnd);
+    glUniform3f(p.fogColour, view.fogColor.r, view.fogColor.g, view.fogColor.b);
+    glUniform3f(p.fogParams, view.fogDensity, view.fogStart, view.fogEnd);
 }
 
-void GlRenderer::Impl::DrawSurfaces(const std::vector<DrawItem>& items, bool transparent, RenderStats& stats) {
+void GlRenderer::Impl::DrawSurfaces(const fc::RenderView& view, const std::vector<DrawItem>& items, bool transparent,
+                                    RenderStats& stats) {
     if (items.empty()) return;
-    const SurfaceUniforms& u = su;
-    glUseProgram(surface);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -516,35 +714,50 @@ void GlRenderer::Impl::DrawSurfaces(const std::vector<DrawItem>& items, bool tra
     instanceScratch.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Matrix4x4& world = *items[i].localToWorld;
-        std::copy_n(world.data(), 16, instanceScratch[i].model);
-        NormalMatrix(world, instanceScratch[i].normal);
+        InstanceData& d = instanceScratch[i];
+        std::copy_n(world.data(), 16, d.model);
+        const Material& m = *items[i].material;
+        d.tint[0] = m.color.r;
+        d.tint[1] = m.color.g;
+        d.tint[2] = m.color.b;
+        d.tint[3] = m.color.a;
+        d.emission[0] = m.emissionColor.r;
+        d.emission[1] = m.emissionColor.g;
+        d.emission[2] = m.emissionColor.b;
     }
     UploadInstances();
-    const Material* boundMaterial = nullptr;
-    int receive = -1;
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, view.shadowsEnabled && shadowMapSize > 0 ? shadowTexture : 0);
+    glActiveTexture(GL_TEXTURE0);
     for (std::size_t first = 0; first < items.size();) {
         const DrawItem& item = items[first];
         std::size_t end = first + 1;
         while (end < items.size() && SameInstanceRun(item, items[end])) ++end;
         const Material& m = *item.material;
-        if (&m != boundMaterial) {
-            boundMaterial = &m;
-            const bool additive = m.shader == ShaderKind::Additive;
-            if (transparent) glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-            glUniform1i(u.lit, m.shader == ShaderKind::Lit || m.shader == ShaderKind::Transparent ? 1 : 0);
-            glUniform4f(u.colour, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform3f(u.emission, m.emissionColor.r, m.emissionColor.g, m.emissionColor.b);
-            glUniform4f(u.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+        unsigned key = VariantFor(m, item.receiveShadows, view);
+        if (!item.mesh->colors().empty()) key |= variant::vertexColour;
+        // Emission goes per instance: the run needs it if any of its items glows.
+        for (std::size_t i = first; i < end && !(key & variant::emission); ++i) {
+            const Color& e = items[i].material->emissionColor;
+            if (e.r > 0.0f || e.g > 0.0f || e.b > 0.0f) key |= variant::emission;
+        }
+        SurfaceProgram* program = Surface(key);
+        if (!program) {  // failed to build: logged once, skipped
+            first = end;
+            continue;
+        }
+        UseSurface(*program, view);
+        if (transparent) glBlendFunc(GL_SRC_ALPHA, m.shader == ShaderKind::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        if (key & (variant::mainTex | variant::emissionMap)) {
+            glUniform4f(program->uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                         m.mainTextureOffset.y);
+        }
+        if (key & variant::emissionMap) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, TextureOrWhite(m.emissionMap.get()));
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, TextureOrWhite(m.mainTexture.get()));
         }
-        if (receive != (item.receiveShadows ? 1 : 0)) {
-            receive = item.receiveShadows ? 1 : 0;
-            glUniform1i(u.receiveShadows, receive);
-        }
+        if (key & variant::mainTex) glBindTexture(GL_TEXTURE_2D, TextureOrWhite(m.mainTexture.get()));
         const int count = static_cast<int>(end - first);
         DrawRun(*item.mesh, item.subMesh, first, count, instanceVbo);
         ++stats.drawCalls;
@@ -555,15 +768,18 @@ void GlRenderer::Impl::DrawSurfaces(const std::vector<DrawItem>& items, bool tra
     glDisable(GL_BLEND);
 }
 
+// After the opaque surfaces, at the far plane: only uncovered pixels are shaded.
 void GlRenderer::Impl::DrawSky(const fc::RenderView& view, RenderStats& stats) {
     glUseProgram(sky);
+    boundProgram = sky;
     const Matrix4x4 inverse = view.viewProjection.inverse();
     glUniformMatrix4fv(skyInverse, 1, GL_FALSE, inverse.data());
     glUniform3f(skyCamera, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
     glUniform3f(skyTop, view.skyTop.r, view.skyTop.g, view.skyTop.b);
     glUniform3f(skyHorizon, view.skyHorizon.r, view.skyHorizon.g, view.skyHorizon.b);
     glUniform3f(skyBottom, view.skyBottom.r, view.skyBottom.g, view.skyBottom.b);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -575,6 +791,9 @@ void GlRenderer::Impl::DrawSky(const fc::RenderView& view, RenderStats& stats) {
 
 void GlRenderer::Impl::DrawBillboards(const fc::RenderView& view, const DrawList& list, RenderStats& stats) {
     if (list.billboards.empty()) return;
+    // As large as the list may grow (its capacity), so more particles later cost no allocation.
+    if (billboardScratch.capacity() < list.billboards.capacity() * 6)
+        billboardScratch.reserve(list.billboards.capacity() * 6);
     billboardScratch.resize(list.billboards.size() * 6);
     for (std::size_t i = 0; i < list.billboards.size(); ++i) {
         const Billboard& b = list.billboards[i];
@@ -594,12 +813,10 @@ void GlRenderer::Impl::DrawBillboards(const fc::RenderView& view, const DrawList
         }
     }
     glBindVertexArray(billboardVao);
-    glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
-    // Orphan then fill: the driver need not wait for last frame's draws.
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(billboardScratch.size() * sizeof(BillboardVertex));
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, billboardScratch.data());
+    stream.Upload(billboardScratch.data(), billboardScratch.size() * sizeof(BillboardVertex));
+    PointBillboardVertices();
     glUseProgram(billboard);
+    boundProgram = billboard;
     glUniformMatrix4fv(billboardViewProjection, 1, GL_FALSE, view.viewProjection.data());
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -629,10 +846,13 @@ void GlRenderer::RenderView(const fc::RenderView& view, const DrawList& list) {
     glScissor(view.viewportX, view.viewportY, view.viewportWidth, view.viewportHeight);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    ++g.viewStamp;
+    // The first view on the screen finds its depth cleared by BeginFrame.
+    const bool depthClean = !view.target && g.screenDepthCleared;
+    if (!view.target) g.screenDepthCleared = false;
     switch (view.clearFlags) {
-        case CameraClearFlags::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            g.DrawSky(view, frameStats);
+        case CameraClearFlags::Skybox:  // the sky follows the opaques
+            if (!depthClean) glClear(GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClearFlags::SolidColor: {
             const Color& c = view.backgroundColor;
@@ -640,12 +860,14 @@ void GlRenderer::RenderView(const fc::RenderView& view, const DrawList& list) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         }
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Depth:
+            if (!depthClean) glClear(GL_DEPTH_BUFFER_BIT);
+            break;
         case CameraClearFlags::Nothing: break;
     }
-    g.SetViewUniforms(view);
-    g.DrawSurfaces(list.opaque, false, frameStats);
-    g.DrawSurfaces(list.transparent, true, frameStats);
+    g.DrawSurfaces(view, list.opaque, false, frameStats);
+    if (view.clearFlags == CameraClearFlags::Skybox) g.DrawSky(view, frameStats);
+    g.DrawSurfaces(view, list.transparent, true, frameStats);
     g.DrawBillboards(view, list, frameStats);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
@@ -663,13 +885,12 @@ void GlRenderer::DrawSprites(const SpriteBatch& batch, RenderTexture* target, in
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(g.sprite);
+    g.boundProgram = g.sprite;
     glUniform2f(g.spriteTargetSize, static_cast<float>(width), static_cast<float>(height));
     glBindVertexArray(g.spriteVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.spriteVbo);
     const auto verts = batch.vertices();
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex));
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data());
+    g.stream.Upload(verts.data(), verts.size() * sizeof(UiVertex));
+    PointUiVertices();
     glActiveTexture(GL_TEXTURE0);
     for (const SpriteBatch::Batch& run : batch.batches()) {
         if (run.clipped) {
@@ -700,6 +921,74 @@ bool GlRenderer::ReadBack(const RenderTexture& target) {
     glReadPixels(0, 0, target.width(), target.height(), GL_RGBA, GL_UNSIGNED_BYTE, colour.rawData().data());
     glBindFramebuffer(GL_FRAMEBUFFER, g.ScreenFramebuffer());
     return glGetError() == GL_NO_ERROR;
+}
+
+namespace {
+constexpr int spinnerDots = 12;
+constexpr int loadingVertices = 6 * (1 + spinnerDots);
+}  // namespace
+
+bool GlRenderer::PrepareLoadingAnimation(const RenderTexture& picture) {
+    Impl& g = *impl;
+    if (!g.ready) return false;
+    g.loadingPicture = GlResources::Texture(picture.texture());
+    g.loadingWhite = g.TextureOrWhite(nullptr);
+    g.boundProgram = 0;  // the animation binds its own; the cache is not to be trusted after it
+    if (!g.loadingVao) {
+        glGenVertexArrays(1, &g.loadingVao);
+        glGenBuffers(1, &g.loadingVbo);
+        glBindVertexArray(g.loadingVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.loadingVbo);
+        glBufferData(GL_ARRAY_BUFFER, loadingVertices * sizeof(UiVertex), nullptr, GL_STREAM_DRAW);
+        PointUiVertices();
+        glBindVertexArray(0);
+    }
+    glFinish();  // the picture is complete before another thread samples it
+    return g.loadingPicture != 0;
+}
+
+// The picture over the whole window and a ring of dots turning at its lower
+// right, brightest at the head. Runs on the loading animation's thread.
+void GlRenderer::DrawLoadingFrame(float seconds, int width, int height) {
+    Impl& g = *impl;
+    std::array<UiVertex, loadingVertices> v{};
+    auto quad = [&v](int at, float x0, float y0, float x1, float y1, const Color& c) {
+        const UiVertex bl{{x0, y0}, {0, 0}, c}, tl{{x0, y1}, {0, 1}, c}, tr{{x1, y1}, {1, 1}, c}, br{{x1, y0}, {1, 0}, c};
+        const UiVertex corners[6] = {bl, tl, tr, bl, tr, br};
+        for (int k = 0; k < 6; ++k) v[std::size_t(at * 6 + k)] = corners[k];
+    };
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    quad(0, 0, 0, w, h, Color::white);
+    const float unit = std::max(4.0f, h / 180.0f);
+    const Vector2 centre(w - 12.0f * unit, 12.0f * unit);
+    const float head = seconds * 1.5f * spinnerDots;  // one and a half turns a second
+    for (int i = 0; i < spinnerDots; ++i) {
+        const float angle = 2.0f * Mathf::PI * static_cast<float>(i) / spinnerDots;
+        const Vector2 p = centre + Vector2(Mathf::Sin(angle), Mathf::Cos(angle)) * (5.0f * unit);
+        float behind = std::fmod(head - static_cast<float>(i), static_cast<float>(spinnerDots));
+        if (behind < 0.0f) behind += spinnerDots;
+        const float glow = 1.0f - behind / spinnerDots;
+        quad(1 + i, p.x - unit, p.y - unit, p.x + unit, p.y + unit, Color(1.0f, 0.92f, 0.7f, 0.25f + 0.75f * glow));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(g.sprite);
+    glUniform2f(g.spriteTargetSize, w, h);
+    glBindVertexArray(g.loadingVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.loadingVbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(v), v.data());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.loadingPicture);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindTexture(GL_TEXTURE_2D, g.loadingWhite);
+    glDrawArrays(GL_TRIANGLES, 6, 6 * spinnerDots);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
 }
 
 void GlRenderer::EndFrame() {

@@ -20,6 +20,16 @@ std::uint32_t lastGeneration = 0;
 
 bool Current(std::uint32_t context) { return context != 0 && context == liveGeneration; }
 
+// GL names waiting for the context to come back (HoldDeletes).
+struct HeldDeletes {
+    bool holding = false;
+    std::vector<GLuint> textures, buffers, arrays, framebuffers, renderbuffers;
+};
+HeldDeletes& Held() {
+    static HeldDeletes held;
+    return held;
+}
+
 struct PackedVertex {
     float position[3];
     float normal[3];
@@ -141,18 +151,49 @@ std::uint32_t GpuResources::BeginContext() {
 
 void GpuResources::EndContext() { liveGeneration = 0; }
 
+void GpuResources::HoldDeletes() { Held().holding = true; }
+
+void GpuResources::EndHoldAndDelete() {
+    HeldDeletes& h = Held();
+    h.holding = false;
+    if (liveGeneration != 0) {
+        auto drop = [](std::vector<GLuint>& names, void (*del)(GLsizei, const GLuint*)) {
+            if (!names.empty()) del(static_cast<GLsizei>(names.size()), names.data());
+        };
+        drop(h.textures, [](GLsizei n, const GLuint* v) { glDeleteTextures(n, v); });
+        drop(h.buffers, [](GLsizei n, const GLuint* v) { glDeleteBuffers(n, v); });
+        drop(h.arrays, [](GLsizei n, const GLuint* v) { glDeleteVertexArrays(n, v); });
+        drop(h.framebuffers, [](GLsizei n, const GLuint* v) { glDeleteFramebuffers(n, v); });
+        drop(h.renderbuffers, [](GLsizei n, const GLuint* v) { glDeleteRenderbuffers(n, v); });
+    }
+    h.textures.clear();
+    h.buffers.clear();
+    h.arrays.clear();
+    h.framebuffers.clear();
+    h.renderbuffers.clear();
+}
+
 void GpuResources::Release(GpuTexture* texture) {
     if (!texture) return;
-    if (Current(texture->context) && texture->id) glDeleteTextures(1, &texture->id);
+    if (Current(texture->context) && texture->id) {
+        if (Held().holding) Held().textures.push_back(texture->id);
+        else glDeleteTextures(1, &texture->id);
+    }
     delete texture;
 }
 
 void GpuResources::Release(GpuMesh* mesh) {
     if (!mesh) return;
     if (Current(mesh->context)) {
-        glDeleteVertexArrays(1, &mesh->vao);
-        glDeleteBuffers(1, &mesh->vbo);
-        glDeleteBuffers(1, &mesh->ibo);
+        if (Held().holding) {
+            Held().arrays.push_back(mesh->vao);
+            Held().buffers.push_back(mesh->vbo);
+            Held().buffers.push_back(mesh->ibo);
+        } else {
+            glDeleteVertexArrays(1, &mesh->vao);
+            glDeleteBuffers(1, &mesh->vbo);
+            glDeleteBuffers(1, &mesh->ibo);
+        }
     }
     delete mesh;
 }
@@ -160,8 +201,13 @@ void GpuResources::Release(GpuMesh* mesh) {
 void GpuResources::Release(GpuRenderTarget* target) {
     if (!target) return;
     if (Current(target->context)) {
-        glDeleteFramebuffers(1, &target->fbo);
-        glDeleteRenderbuffers(1, &target->depth);
+        if (Held().holding) {
+            Held().framebuffers.push_back(target->fbo);
+            if (target->depth) Held().renderbuffers.push_back(target->depth);
+        } else {
+            glDeleteFramebuffers(1, &target->fbo);
+            glDeleteRenderbuffers(1, &target->depth);
+        }
     }
     delete target;
 }

@@ -20,6 +20,12 @@ public:
     static void Release(GpuMesh* mesh);
     static void Release(GpuRenderTarget* target);
 
+    // While the context is lent to another thread (the loading animation),
+    // releases keep their GL names and delete them when the hold ends, back
+    // on the thread that has the context.
+    static void HoldDeletes();
+    static void EndHoldAndDelete();
+
     // The generation of the context now current, or 0 when none is.
     static std::uint32_t liveContext();
     static std::uint32_t BeginContext();  // returns the new generation

@@ -71,6 +71,14 @@ public:
     // Unique per instance, never reused: the backends sort draws by it.
     std::uint32_t id() const { return instanceId; }
 
+    // Everything but the colours: materials that share it draw in one
+    // instanced call, their color and emissionColor travelling per instance.
+    bool SharesBatchState(const Material& other) const {
+        return shader == other.shader && mainTexture == other.mainTexture && emissionMap == other.emissionMap &&
+               mainTextureScale == other.mainTextureScale && mainTextureOffset == other.mainTextureOffset &&
+               effectiveRenderQueue() == other.effectiveRenderQueue();
+    }
+
 private:
     static std::uint32_t NextId();
 

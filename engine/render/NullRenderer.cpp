@@ -20,6 +20,8 @@ void NullRenderer::RenderView(const fc::RenderView& view, const DrawList& list) 
     if (view.clearFlags == CameraClearFlags::Skybox) ++frameStats.drawCalls;
     for (const DrawItem& item : list.opaque) frameStats.triangles += item.mesh->triangleCount();
     for (const DrawItem& item : list.transparent) frameStats.triangles += item.mesh->triangleCount();
+    if (view.shadowsEnabled)
+        for (const ShadowCaster& caster : list.shadowCasters) frameStats.shadowTriangles += caster.mesh->triangleCount();
 
     if (!view.target) return;
     Texture2D& pixels = view.target->texture();

@@ -14,6 +14,7 @@ class ParticleSystem;
 // with main.useUnscaledTime. The renderer draws from systems().
 class ParticleSystemSubsystem final : public EngineSubsystem {
 public:
+    FramePhase profilePhase() const override { return FramePhase::Particles; }
     // The live engine's subsystem (made on first use), or null without an engine.
     static ParticleSystemSubsystem* Get();
 

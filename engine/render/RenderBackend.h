@@ -4,6 +4,8 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/RenderView.h"
 
+#include <string>
+
 namespace fc {
 
 class RenderTexture;
@@ -19,6 +21,8 @@ public:
 
     virtual const char* name() const = 0;
     virtual bool isNull() const { return false; }
+    // One line for diagnostics: the backend, and for GL the driver and the tier chosen for it.
+    virtual std::string description() const { return name(); }
 
     // Screen size in pixels; resets the stats.
     virtual void BeginFrame(int screenWidth, int screenHeight) = 0;
@@ -29,6 +33,13 @@ public:
     virtual bool ReadBack(const RenderTexture& target) = 0;
     // Puts the frame on the screen's back buffer (MSAA resolve); the window swaps.
     virtual void EndFrame() = 0;
+
+    // The loading animation (RenderSystem): Prepare, on the main thread, gets
+    // ready to show `picture` (false: this backend has no screen to keep
+    // alive); DrawLoadingFrame then runs on the animation's thread, with the
+    // context current there, and draws the picture with a spinner over it.
+    virtual bool PrepareLoadingAnimation(const RenderTexture& /*picture*/) { return false; }
+    virtual void DrawLoadingFrame(float /*seconds*/, int /*width*/, int /*height*/) {}
 
     // The shadow map size the last shadowed view was drawn with (0 = none).
     int shadowResolutionInUse() const { return shadowSize; }

@@ -12,6 +12,7 @@ struct RenderStats {
     int shadowCasters = 0;
     int drawCalls = 0;
     int triangles = 0;
+    int shadowTriangles = 0;  // drawn into the shadow map
     int billboards = 0;
     int spriteDrawCalls = 0;
     int shadowResolution = 0;  // of the last shadowed view; 0 = none drawn

@@ -5,6 +5,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawListBuilder.h"
+#include "engine/render/GpuResources.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderRegistry.h"
@@ -22,6 +23,7 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) {
 }
 
 RenderSystem::~RenderSystem() {
+    StopLoadingAnimation();
     if (attachedWindow) attachedWindow->DetachRenderSystem(this);
     if (RenderBackend::Active() == activeBackend.get()) RenderBackend::SetActive(nullptr);
 }
@@ -39,6 +41,7 @@ void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
 
 void RenderSystem::AttachWindow(Window* window) {
     if (attachedWindow == window) return;
+    StopLoadingAnimation();
     if (attachedWindow) attachedWindow->DetachRenderSystem(this);
     attachedWindow = window;
     if (!window) {
@@ -80,10 +83,52 @@ void RenderSystem::OnRender() {
     RenderCameras(nullptr);
     activeBackend->DrawSprites(sprites, nullptr, Screen::width(), Screen::height());
     activeBackend->EndFrame();
-    if (attachedWindow) attachedWindow->Present();
+    if (attachedWindow) {
+        Engine* engine = Engine::Current();
+        ProfileScope phase(engine ? engine->frameProfileInUse() : nullptr, FramePhase::Present);
+        attachedWindow->Present();
+    }
+}
+
+void RenderSystem::OnSceneUnloading(Scene&) {
+    // The first scene a load lets go of: its objects are still there to be drawn.
+    if (contextLent || !attachedWindow || activeBackend->isNull() || renderedFrames == 0) return;
+    const Engine* engine = Engine::Current();
+    if (!engine || engine->isShuttingDown()) return;
+    StartLoadingAnimation();
+}
+
+void RenderSystem::OnSceneLoaded(Scene&) { StopLoadingAnimation(); }
+
+void RenderSystem::StartLoadingAnimation() {
+    const int w = Screen::width(), h = Screen::height();
+    if (w <= 0 || h <= 0) return;
+    if (!loadingPicture || loadingPicture->width() != w || loadingPicture->height() != h) {
+        loadingPicture = std::make_unique<RenderTexture>(w, h, 24);
+        loadingPicture->name = "LoadingPicture";
+    }
+    // This moment's screen (the loading panel), drawn again into a picture.
+    RenderCameras(loadingPicture.get());
+    activeBackend->DrawSprites(sprites, loadingPicture.get(), w, h);
+    if (!activeBackend->PrepareLoadingAnimation(*loadingPicture)) return;
+    GpuResources::HoldDeletes();
+    attachedWindow->ReleaseContext();
+    contextLent = true;
+    RenderBackend* backend = activeBackend.get();
+    loadingAnimation.Start(*attachedWindow, loadingAnimationDelay,
+                           [backend, w, h](float seconds) { backend->DrawLoadingFrame(seconds, w, h); });
+}
+
+void RenderSystem::StopLoadingAnimation() {
+    if (!contextLent) return;
+    loadingFrames += loadingAnimation.Stop();
+    contextLent = false;
+    if (attachedWindow) attachedWindow->AcquireContext();
+    GpuResources::EndHoldAndDelete();
 }
 
 void RenderSystem::OnShutdown() {
+    StopLoadingAnimation();
     if (attachedWindow) attachedWindow->DetachRenderSystem(this);
     attachedWindow = nullptr;
     SetBackend(nullptr);
@@ -113,11 +158,19 @@ void RenderSystem::RenderOne(Camera& camera, RenderTexture* target) {
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
+    if (contextLent) {
+        Log::Warning("RenderSystem: a camera cannot render while a scene loads; '" + camera.name() + "' skipped");
+        return;
+    }
     // Outside the frame's render step: a backend may need its frame begun.
     RenderOne(camera, nullptr);
 }
 
 bool RenderSystem::CaptureFrame(Texture2D& out) {
+    if (contextLent) {
+        Log::Warning("RenderSystem: no capture while a scene loads");
+        return false;
+    }
     RenderTexture capture(Screen::width(), Screen::height(), 24);
     capture.name = "ScreenCapture";
     RenderCameras(&capture);

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineSubsystem.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/LoadingAnimation.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/SpriteBatch.h"
@@ -32,14 +33,25 @@ public:
 
     // Late in each hook: after the UI and game subsystems.
     int order() const override { return 1000; }
+    FramePhase profilePhase() const override { return FramePhase::Render; }
     void OnPollEvents() override;
     void OnRender() override;
+    void OnSceneUnloading(Scene& scene) override;
+    void OnSceneLoaded(Scene& scene) override;
     void OnShutdown() override;
+
+    // A scene load that takes longer than this (seconds) with a window shows
+    // the last frame with a turning spinner over it until the new scene is
+    // built, so the screen (the loading panel) never freezes.
+    float loadingAnimationDelay = 0.1f;
+    // Frames the loading animation has presented so far.
+    int loadingFramesShown() const { return loadingFrames; }
 
     // The RenderSystem of the running engine (created on first use), or null.
     static RenderSystem* Current();
 
     RenderBackend& backend() { return *activeBackend; }
+    std::string description() const { return activeBackend->description(); }
     void SetBackend(std::unique_ptr<RenderBackend> backend);
 
     // The window pumps its events at OnPollEvents (before the input snapshot of
@@ -67,6 +79,8 @@ public:
 
 private:
     void RenderCameras(RenderTexture* overrideTarget);
+    void StartLoadingAnimation();
+    void StopLoadingAnimation();
     void RenderOne(Camera& camera, RenderTexture* target);
     void CollectOverlays();
 
@@ -79,6 +93,10 @@ private:
     fc::RenderView view;
     DrawList drawList;
     int renderedFrames = 0;
+    LoadingAnimation loadingAnimation;
+    std::unique_ptr<RenderTexture> loadingPicture;
+    bool contextLent = false;  // the loading animation's thread has the GL context
+    int loadingFrames = 0;
 };
 
 }  // namespace fc

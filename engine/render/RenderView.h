@@ -58,6 +58,8 @@ struct RenderView {
     float shadowBias = 0.05f;       // world units
     float shadowDepthRange = 1.0f;  // metres covered by the shadow map's depth
     float shadowTexelSize = 0.0f;   // metres covered by one shadow texel
+    float shadowReach = 0.0f;       // metres from the camera that receive shadows
+    float shadowSweep = 0.0f;       // how far a caster's shadow is followed away from the sun
 
     bool fog = false;
     FogMode fogMode = FogMode::ExponentialSquared;

@@ -2,6 +2,8 @@
 
 #include "engine/platform/Log.h"
 
+#include <algorithm>
+
 namespace fc {
 namespace {
 
@@ -25,6 +27,11 @@ void SpriteBatch::Begin() {
 }
 
 void SpriteBatch::End() { open = false; }
+
+void SpriteBatch::Reserve(int moreVertices, int moreRuns) {
+    verts.reserve(verts.capacity() + static_cast<std::size_t>(std::max(0, moreVertices)));
+    runs.reserve(runs.capacity() + static_cast<std::size_t>(std::max(0, moreRuns)));
+}
 
 SpriteBatch::Batch& SpriteBatch::RunFor(const Texture2D* texture) {
     const bool clipped = !clipStack.empty();

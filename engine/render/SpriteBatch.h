@@ -58,6 +58,10 @@ public:
     void PushClipRect(const Rect& screenRect);
     void PopClipRect();
 
+    // Room for this many more vertices and runs than the batch holds now, so
+    // a picture about to show costs no allocation when it does.
+    void Reserve(int moreVertices, int moreRuns);
+
     std::span<const UiVertex> vertices() const { return verts; }
     std::span<const Batch> batches() const { return runs; }
     int drawCallCount() const { return static_cast<int>(runs.size()); }

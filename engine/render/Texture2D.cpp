@@ -55,6 +55,8 @@ Texture2D& Texture2D::operator=(Texture2D&& other) noexcept {
     fmt = other.fmt;
     mips = other.mips;
     pixels = std::move(other.pixels);
+    deferredFill = std::move(other.deferredFill);
+    other.deferredFill = nullptr;
     version = other.version + 1;
     gpu = other.gpu;
     other.gpu = nullptr;
@@ -84,12 +86,25 @@ bool Texture2D::Reinitialize(int width, int height, TextureFormat format, bool m
     fmt = format;
     mips = mipChain;
     pixels.assign(std::size_t(w) * h * BytesPerPixel(fmt), 0);
+    deferredFill = nullptr;
     ++version;
     return true;
 }
 
+void Texture2D::SetDeferredContent(std::function<void(Texture2D&)> fill) { deferredFill = std::move(fill); }
+
+void Texture2D::RunDeferredFill() const {
+    // Taken out first: the fill's own SetPixel calls must not run it again.
+    std::function<void(Texture2D&)> fill = std::move(deferredFill);
+    deferredFill = nullptr;
+    // The texture was made non-const (make_shared); painting its content is
+    // what its first reader is owed.
+    fill(const_cast<Texture2D&>(*this));
+}
+
 Color Texture2D::GetPixel(int x, int y) const {
     if (w == 0 || h == 0) return Color(0.0f, 0.0f, 0.0f, 0.0f);
+    EnsureContent();
     x = std::clamp(x, 0, w - 1);
     y = std::clamp(y, 0, h - 1);
     const std::uint8_t* p = pixels.data() + (std::size_t(y) * w + x) * BytesPerPixel(fmt);
@@ -103,6 +118,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= w || y >= h) return;
+    EnsureContent();
     std::uint8_t* p = pixels.data() + (std::size_t(y) * w + x) * BytesPerPixel(fmt);
     switch (fmt) {
         case TextureFormat::RGBA8: p[0] = ToByte(c.r); p[1] = ToByte(c.g); p[2] = ToByte(c.b); p[3] = ToByte(c.a); break;
@@ -136,6 +152,7 @@ void Texture2D::LoadRawTextureData(std::span<const std::uint8_t> bytes) {
         return;
     }
     std::copy(bytes.begin(), bytes.end(), pixels.begin());
+    deferredFill = nullptr;
     ++version;
 }
 
@@ -157,6 +174,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> pngBytes) {
     fmt = image.channels == 4 ? TextureFormat::RGBA8 : TextureFormat::RGB8;
     pixels.resize(image.pixels.size());
     CopyFlipped(image.pixels.data(), pixels.data(), w, h, image.channels);
+    deferredFill = nullptr;
     ++version;
     return true;
 }
@@ -188,6 +206,7 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
         Log::Error("Texture2D.EncodeToPNG: empty texture");
         return out;
     }
+    EnsureContent();
     const int channels = BytesPerPixel(fmt);
     std::vector<std::uint8_t> topFirst(pixels.size());
     CopyFlipped(pixels.data(), topFirst.data(), w, h, channels);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,6 +57,14 @@ public:
     // New size and format, contents cleared. False (and logged) for bad sizes.
     bool Reinitialize(int width, int height, TextureFormat format, bool mipChain = false);
 
+    // Generated pictures that may never be shown (a shop's art) are painted the
+    // first time anything reads or writes the pixels (a draw, GetPixel,
+    // rawData, PNG encoding, ...), not when they are made: `fill` runs once
+    // then, on this texture. Size and format are known at once. Replacing the
+    // content (Reinitialize, LoadImage, LoadRawTextureData) drops the fill.
+    void SetDeferredContent(std::function<void(Texture2D&)> fill);
+    bool hasDeferredContent() const { return static_cast<bool>(deferredFill); }
+
     // Out-of-range coordinates: GetPixel clamps to the edge, SetPixel ignores.
     // R8 reads as (1, 1, 1, value) and stores the colour's alpha.
     Color GetPixel(int x, int y) const;
@@ -65,15 +74,24 @@ public:
     // Logged and ignored unless pixels.size() == width * height.
     void SetPixels(std::span<const Color> pixels);
     // The packed bytes (width * height * BytesPerPixel), bottom row first.
-    std::span<std::uint8_t> rawData() { return pixels; }
-    std::span<const std::uint8_t> rawData() const { return pixels; }
+    std::span<std::uint8_t> rawData() {
+        EnsureContent();
+        return pixels;
+    }
+    std::span<const std::uint8_t> rawData() const {
+        EnsureContent();
+        return pixels;
+    }
     // Logged and ignored unless the size matches rawData().
     void LoadRawTextureData(std::span<const std::uint8_t> bytes);
 
     // Marks the CPU pixels as the truth; the backend uploads them on next use.
     void Apply(bool updateMipmaps = true);
     // Bumped by Apply (and by loads); the backend compares it to its copy.
-    std::uint32_t contentVersion() const { return version; }
+    std::uint32_t contentVersion() const {
+        EnsureContent();
+        return version;
+    }
 
     // Decodes a PNG (any bit depth / colour type) into RGBA8, or RGB8 when the
     // file has no alpha. On any failure returns false with one log line and
@@ -91,6 +109,10 @@ public:
 
 private:
     void ReleaseGpu();
+    void EnsureContent() const {
+        if (deferredFill) RunDeferredFill();
+    }
+    void RunDeferredFill() const;
 
     int w = 0;
     int h = 0;
@@ -99,6 +121,7 @@ private:
     std::vector<std::uint8_t> pixels;
     std::uint32_t version = 1;
     mutable GpuTexture* gpu = nullptr;
+    mutable std::function<void(Texture2D&)> deferredFill;
 };
 
 }  // namespace fc

@@ -28,18 +28,26 @@ struct Window::Impl {
 
 namespace {
 
-bool StartVideo(std::string& error) {
+bool Named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+bool DisplayNamed() {
 #if defined(__linux__)
+    return Named("DISPLAY") || Named("WAYLAND_DISPLAY") || Named("SDL_VIDEODRIVER");
+#else
+    return true;
+#endif
+}
+
+bool StartVideo(std::string& error) {
     // Without any display server SDL may still find a console driver and
     // grab the terminal; refuse early with a clear reason instead.
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if ((!x11 || !*x11) && (!wayland || !*wayland) && (!driver || !*driver)) {
+    if (!DisplayNamed()) {
         error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
-#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
@@ -59,6 +67,8 @@ bool Window::DisplayAvailable() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return true;
 }
+
+bool Window::DisplayConfigured() { return DisplayNamed(); }
 
 bool Window::Open() { return Open(Options()); }
 
@@ -212,6 +222,16 @@ void Window::Present() {
         // Sleep most of the wait, spin the last millisecond for an even pace.
         if (remainingMs > 1) SDL_Delay(static_cast<Uint32>(remainingMs - 1));
     }
+}
+
+void Window::ReleaseContext() {
+    if (isOpen()) SDL_GL_MakeCurrent(impl->window, nullptr);
+}
+
+bool Window::AcquireContext() { return isOpen() && SDL_GL_MakeCurrent(impl->window, impl->context) == 0; }
+
+void Window::SwapNow() {
+    if (isOpen()) SDL_GL_SwapWindow(impl->window);
 }
 
 bool Window::CaptureFrame(Texture2D& out) {

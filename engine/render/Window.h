@@ -51,6 +51,14 @@ public:
     // rate is set. RenderSystem calls it after drawing.
     void Present();
 
+    // The GL context moves between threads through these: the thread that
+    // has it lets go (ReleaseContext), another takes it (AcquireContext),
+    // presents (SwapNow: no frame pacing) and lets go again. RenderSystem's
+    // loading animation draws this way while the main thread builds a scene.
+    void ReleaseContext();
+    bool AcquireContext();
+    void SwapNow();
+
     void SetFullScreen(bool fullScreen);
     bool fullScreen() const;
     // Drawable size in pixels.
@@ -67,7 +75,11 @@ public:
     std::unique_ptr<RenderBackend> CreateBackend();
 
     // Whether a window could be opened at all (a display is reachable).
+    // Starts and stops SDL's video, which costs tens of milliseconds.
     static bool DisplayAvailable();
+    // Whether a display is named at all (on Linux: DISPLAY, WAYLAND_DISPLAY or
+    // SDL_VIDEODRIVER is set); costs nothing. A start-up check before Open.
+    static bool DisplayConfigured();
 
 private:
     friend class RenderSystem;

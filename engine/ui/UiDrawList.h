@@ -25,6 +25,8 @@ public:
     };
 
     void Build();
+    // Room for this many more entries than the list holds now.
+    void Reserve(int moreEntries) { items.reserve(items.capacity() + static_cast<std::size_t>(moreEntries > 0 ? moreEntries : 0)); }
     const std::vector<Entry>& entries() const { return items; }
     // Screen rects, each already cut to the masks around it.
     const std::vector<Rect>& clips() const { return clipRects; }

@@ -1,12 +1,14 @@
 #include "engine/ui/UiRenderSystem.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fc {
@@ -38,6 +40,7 @@ void UiRenderSystem::ConnectOverlay(RenderSystem& renderer) {
 void UiRenderSystem::Draw(SpriteBatch& out) {
     Canvas::UpdateAllRoots();
     LayoutRebuilder::Run();
+    if (!toPrepare.empty()) RunPreparations(out);
     list.Build();
     int clip = -1;
     for (const UiDrawList::Entry& entry : list.entries()) {
@@ -50,6 +53,32 @@ void UiRenderSystem::Draw(SpriteBatch& out) {
     }
     if (clip >= 0) out.PopClipRect();
     atlas.ApplyIfDirty();
+}
+
+void UiRenderSystem::PrepareGraphics(GameObject& root) { toPrepare.emplace_back(&root); }
+
+void UiRenderSystem::RunPreparations(SpriteBatch& out) {
+    int vertices = 0;
+    int graphics = 0;
+    std::size_t largest = 0;
+    for (const Ref<GameObject>& root : toPrepare) {
+        if (!root) continue;
+        prepareScratch.clear();
+        root->GetComponentsInChildren<Graphic>(prepareScratch, true);
+        for (Graphic* g : prepareScratch) {
+            const RectTransform* rt = g->rectTransform();
+            if (!rt) continue;
+            const float scale = std::fabs(rt->lossyScale().x);
+            const std::size_t n = g->GetMesh({&atlas, scale > 1e-6f ? scale : 1.0f}).size();
+            vertices += static_cast<int>(n);
+            largest = std::max(largest, n);
+            ++graphics;
+        }
+    }
+    toPrepare.clear();
+    list.Reserve(graphics);
+    out.Reserve(vertices, graphics);
+    scratch.reserve(largest);
 }
 
 void UiRenderSystem::Submit(SpriteBatch& out, const UiDrawList::Entry& entry) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/EngineSubsystem.h"
+#include "engine/core/Ref.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/UiDrawList.h"
@@ -9,6 +10,8 @@
 
 namespace fc {
 
+class GameObject;
+class Graphic;
 class RenderSystem;
 
 // Draws every active canvas, lowest sortingOrder first, into the screen's
@@ -23,11 +26,18 @@ public:
     static constexpr int executionOrder = 900;
 
     int order() const override { return executionOrder; }
+    FramePhase profilePhase() const override { return FramePhase::Ui; }
     void OnRender() override;
     void OnShutdown() override;
 
     // Lays out and submits everything now.
     void Draw(SpriteBatch& batch);
+    // At the next draw, builds the triangles (and the text's glyphs) of every
+    // graphic under `root`, inactive ones included, and makes room for them
+    // in the lists and the batch: a picture shown later (the splash's next
+    // image) then allocates nothing when it first shows. Fixed layouts only:
+    // a layout group's children are placed when they are active.
+    void PrepareGraphics(GameObject& root);
     // What the last OnRender drew when no RenderSystem is running.
     const SpriteBatch& ownBatch() const { return batch; }
     GlyphAtlas& glyphAtlas() { return atlas; }
@@ -35,12 +45,15 @@ public:
 
 private:
     void Submit(SpriteBatch& out, const UiDrawList::Entry& entry);
+    void RunPreparations(SpriteBatch& out);
     void ConnectOverlay(RenderSystem& renderer);
 
     GlyphAtlas atlas;
     SpriteBatch batch;
     UiDrawList list;
     std::vector<UiVertex> scratch;
+    std::vector<Ref<GameObject>> toPrepare;
+    std::vector<Graphic*> prepareScratch;
     RenderSystem* overlayOwner = nullptr;
     int overlayId = 0;
 };

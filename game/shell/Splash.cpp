@@ -9,7 +9,9 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/platform/Random.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiRenderSystem.h"
 #include "game/ads/CallAds.h"
 
 namespace fc {
@@ -25,6 +27,14 @@ void Splash::Start() {
         group->interactable = false;
         group->blocksRaycasts = false;
         group->gameObject()->SetActive(false);
+    }
+    // Every image is made ready now, while the splash starts, so the first
+    // show of each one later allocates nothing.
+    if (Engine* engine = Engine::Current()) {
+        if (auto* ui = engine->GetSubsystem<UiRenderSystem>()) {
+            for (const Ref<CanvasGroup>& group : groups)
+                if (group) ui->PrepareGraphics(*group->gameObject());
+        }
     }
     currentIndex = Random::Range(0, static_cast<int>(groups.size()));
     SetAlpha(groups[currentIndex].get(), 1.0f);

@@ -47,6 +47,21 @@ void VehicleController::CollectWheels() {
     }
 }
 
+VehicleControllerState VehicleController::GetState() const {
+    return {inputs, running, gear, rpm, sinceShift, steerAngle, standingBraked};
+}
+
+void VehicleController::SetState(const VehicleControllerState& state) {
+    inputs = state.inputs;
+    running = state.running;
+    const int top = static_cast<int>(def.gearRatios.size());
+    gear = std::clamp(state.gear, -1, std::max(1, top));
+    rpm = std::isfinite(state.rpm) ? std::max(0.0f, state.rpm) : 0.0f;
+    sinceShift = std::isfinite(state.sinceShift) ? state.sinceShift : 0.0f;
+    steerAngle = std::isfinite(state.steerAngle) ? state.steerAngle : 0.0f;
+    standingBraked = std::isfinite(state.standingBraked) ? state.standingBraked : 0.0f;
+}
+
 void VehicleController::Awake() { body = GetComponent<Rigidbody>(); }
 
 void VehicleController::OnEnable() {

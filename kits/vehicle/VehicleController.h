@@ -32,6 +32,18 @@ struct VehicleInputs {
     bool handbrake = false;
 };
 
+// What the controller keeps from step to step besides its wheels and body:
+// enough for a rewind to put the drive train back exactly as it was.
+struct VehicleControllerState {
+    VehicleInputs inputs;  // the pedals and the wheel as last set
+    bool running = false;
+    int gear = 1;
+    float rpm = 0.0f;
+    float sinceShift = 0.0f;
+    float steerAngle = 0.0f;
+    float standingBraked = 0.0f;
+};
+
 // The vehicle kit's controller on a truck's body: engine torque through an
 // automatic gearbox to the driven wheels up to the top speed, brakes, steering,
 // engine start/stop, the head lamps, and the numbers the HUD and the engine
@@ -68,6 +80,9 @@ public:
     Rigidbody* rigidbody() const;
     // Finds the WheelColliders under this object, in order, when `wheels` is empty.
     void CollectWheels();
+    // The drive train's own state (the wheels and the body keep theirs).
+    VehicleControllerState GetState() const;
+    void SetState(const VehicleControllerState& state);
 
     void Awake() override;
     void OnEnable() override;

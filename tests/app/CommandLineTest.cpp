@@ -24,6 +24,20 @@ TEST(CommandLineTest, ParsesEveryFlag) {
     EXPECT_EQ(ParseCommandLine({"--replay", "r.fcr", "--headless", "--data-dir", "d"}).options.replayPath, "r.fcr");
 }
 
+TEST(CommandLineTest, AQualityPresetIsNamedOrNumbered) {
+    const std::pair<const char*, int> accepted[] = {{"Low", 0}, {"medium", 1}, {"HIGH", 2}, {"0", 0}, {"2", 2}};
+    for (const auto& [value, index] : accepted) {
+        auto r = ParseCommandLine({"--quality", value});
+        ASSERT_EQ(r.error, "") << value;
+        EXPECT_EQ(r.options.quality, index) << value;
+    }
+    for (const char* bad : {"Ultra", "3", "-1", ""}) {
+        auto r = ParseCommandLine({"--quality", bad});
+        EXPECT_NE(r.error.find("--quality expects a preset name (Low, Medium, High)"), std::string::npos) << bad;
+    }
+    EXPECT_FALSE(ParseCommandLine({}).options.quality.has_value());
+}
+
 TEST(CommandLineTest, DefaultsWithNoArguments) {
     auto r = ParseCommandLine({});
     ASSERT_EQ(r.error, "");

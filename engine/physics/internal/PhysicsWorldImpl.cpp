@@ -711,8 +711,22 @@ void PhysicsWorldImpl::TeleportBody(std::uint32_t bodyId, const Vector3* positio
     const btTransform frame = BodyFrame(*slot, p, r);
     slot->body->setWorldTransform(frame);
     slot->body->setInterpolationWorldTransform(frame);
+    // The world inertia is otherwise that of the orientation before the jump
+    // until the next step has moved the body.
+    slot->body->updateInertiaTensor();
     if (slot->inWorld) bullet.World().updateSingleAabb(slot->body.get());
     slot->body->activate(true);
+}
+
+void PhysicsWorldImpl::ForgetContacts(std::uint32_t bodyId) {
+    BodySlot* slot = BodyAt(bodyId);
+    if (slot == nullptr || !slot->inWorld) return;
+    const btCollisionObject* body = slot->body.get();
+    btDispatcher* dispatcher = bullet.World().getDispatcher();
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        if (manifold->getBody0() == body || manifold->getBody1() == body) manifold->clearManifold();
+    }
 }
 
 void PhysicsWorldImpl::ControllerMoved(std::uint32_t colliderId) {
@@ -857,6 +871,7 @@ void PhysicsWorldImpl::SyncBodies(float dt) {
             const btTransform frame = BodyFrame(b, position, rotation);
             body.setWorldTransform(frame);
             body.setInterpolationWorldTransform(frame);
+            body.updateInertiaTensor();
             body.activate(true);
             b.previousPosition = b.currentPosition = position;
             b.previousRotation = b.currentRotation = rotation;

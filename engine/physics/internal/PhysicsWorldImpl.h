@@ -70,6 +70,9 @@ public:
     Vector3 CenterOfMassOffset(std::uint32_t bodyId);
     void MoveBody(std::uint32_t bodyId, const Vector3* position, const Quaternion* rotation);
     void TeleportBody(std::uint32_t bodyId, const Vector3* position, const Quaternion* rotation);
+    // Empties every contact manifold the body takes part in, so the next step
+    // finds its contacts afresh, without the impulses cached from before.
+    void ForgetContacts(std::uint32_t bodyId);
     // A controller moved its own transform: its Bullet object follows at once.
     void ControllerMoved(std::uint32_t colliderId);
     // The controller's capsule and where it sits now; false when it is not built.

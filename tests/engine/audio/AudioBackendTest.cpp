@@ -45,6 +45,8 @@ TEST(AudioBackend, NoUsableDeviceFallsBackToNullWithOneLogLine) {
     {
         Engine engine;
         AudioSystem* audio = AudioSystem::Get();
+        audio->FinishOpeningDevice();
+        EXPECT_FALSE(audio->openingDevice());
         EXPECT_STREQ(audio->backend().name(), "null");
         EXPECT_EQ(logs.Count(LogLevel::Warning, "playing silently"), 1u);
         // The bookkeeping works the same without a device.
@@ -63,11 +65,16 @@ TEST(AudioBackend, WindowRunnerGetsTheDeviceWhenOneOpens) {
     AudioSystem::useDevice = true;
     {
         Engine engine;
-        EXPECT_STREQ(AudioSystem::Get()->backend().name(), "sdl");
+        AudioSystem* audio = AudioSystem::Get();
+        // The device opens on a worker; the game goes on meanwhile.
         AudioSource* s = GameObject::Create("S")->AddComponent<AudioSource>();
         s->clip = ConstantClip(0.5f, 0.1f);
         s->loop = true;
         s->Play();
+        engine.Frame(0.01f);
+        audio->FinishOpeningDevice();
+        EXPECT_STREQ(audio->backend().name(), "sdl");
+        EXPECT_TRUE(s->isPlaying()) << "a voice started before the device opened plays on";
         engine.Frame(0.01f);
     }  // the engine closes the device with a voice still playing
     AudioSystem::useDevice = false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace fc {
@@ -67,6 +68,44 @@ TEST_F(QualitySettingsTest, ReplacedPresetsKeepTheLevelValid) {
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
     EXPECT_EQ(QualitySettings::current().name, "Only");
     EXPECT_EQ(seen, std::vector<int>{0});
+}
+
+TEST_F(QualitySettingsTest, TheCeilingLowersTheGamesChoiceAndThePlayersChoiceWinsOverBoth) {
+    std::vector<int> seen;
+    QualitySettings::qualityLevelChanged().AddListener([&](int level) { seen.push_back(level); });
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int level;
+    };
+    const Step steps[] = {
+        {"the game picks High", [] { QualitySettings::SetQualityLevel(2); }, 2},
+        {"a software rasteriser caps at Low", [] { QualitySettings::SetQualityCeiling(0); }, 0},
+        {"the game asks for Medium again", [] { QualitySettings::SetQualityLevel(1); }, 0},
+        {"the player picks High", [] { QualitySettings::SetPlayerQualityLevel(2); }, 2},
+        {"the game's later choice does not move it", [] { QualitySettings::SetQualityLevel(0); }, 2},
+        {"the player lets go", [] { QualitySettings::SetPlayerQualityLevel(std::nullopt); }, 0},
+        {"the game asks for Medium", [] { QualitySettings::SetQualityLevel(1); }, 0},
+        {"the ceiling is lifted", [] { QualitySettings::SetQualityCeiling(std::nullopt); }, 1},
+        {"a ceiling above the choice changes nothing", [] { QualitySettings::SetQualityCeiling(2); }, 1},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(QualitySettings::GetQualityLevel(), step.level) << step.what;
+        EXPECT_EQ(QualitySettings::current().name, QualitySettings::Preset(step.level).name) << step.what;
+    }
+    EXPECT_EQ(seen, (std::vector<int>{2, 0, 2, 0, 1})) << "raised only on a change of the level in use";
+    QualitySettings::Reset();
+    EXPECT_FALSE(QualitySettings::playerQualityLevel().has_value());
+    EXPECT_FALSE(QualitySettings::qualityCeiling().has_value());
+}
+
+TEST_F(QualitySettingsTest, APlayersLevelOutsideThePresetsIsClampedAndLogged) {
+    LogCapture capture;
+    QualitySettings::SetPlayerQualityLevel(7);
+    EXPECT_EQ(QualitySettings::playerQualityLevel(), 2);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
+    EXPECT_EQ(capture.Count(LogLevel::Warning, "outside"), 1u);
 }
 
 }  // namespace

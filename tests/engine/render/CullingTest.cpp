@@ -83,14 +83,24 @@ TEST_F(CullingTest, DrawDistanceCullsFarObjects) {
     EXPECT_EQ(RenderFrame().visibleRenderers, 2);
 }
 
-TEST_F(CullingTest, OpaquesAreGroupedByMaterialAndTransparentsDrawFarToNear) {
+TEST_F(CullingTest, OpaquesRunPerMeshAndBatchStateNearToFarAndTransparentsDrawFarToNear) {
     auto red = std::make_shared<Material>(ShaderKind::Lit, Color::red);
     auto blue = std::make_shared<Material>(ShaderKind::Lit, Color::blue);
+    auto texture = std::make_shared<Texture2D>(2, 2);
+    auto painted = std::make_shared<Material>(ShaderKind::Lit, Color::white);
+    painted->mainTexture = texture;
+    auto moved = std::make_shared<Material>(*painted);
+    moved->mainTextureOffset = {0.5f, 0.0f};
     auto glass = std::make_shared<Material>(ShaderKind::Transparent, Color(1, 1, 1, 0.5f));
+    // Red and blue differ in colour only: one run, nearest first.
     for (int i = 0; i < 6; ++i) {
-        GameObject* box = MakeBox("Box" + std::to_string(i), {float(i) - 3.0f, 0, 15});
+        GameObject* box = MakeBox("Box" + std::to_string(i), {0.5f * float(i) - 1.5f, 0, 30.0f - 2.0f * float(i)});
         box->GetComponent<MeshRenderer>()->sharedMaterial = i % 2 ? red : blue;
     }
+    // A texture, or the same texture placed otherwise, is a run of its own.
+    MakeBox("Painted", {2, 0, 15})->GetComponent<MeshRenderer>()->sharedMaterial = painted;
+    MakeBox("Painted2", {3, 0, 15})->GetComponent<MeshRenderer>()->sharedMaterial = painted;
+    MakeBox("Moved", {-2, 0, 15})->GetComponent<MeshRenderer>()->sharedMaterial = moved;
     for (int i = 0; i < 3; ++i) {
         GameObject* pane = MakeBox("Glass" + std::to_string(i), {0, 2, 10.0f + 10.0f * float(i % 3 == 1 ? 2 : i)});
         pane->GetComponent<MeshRenderer>()->sharedMaterial = glass;
@@ -98,13 +108,18 @@ TEST_F(CullingTest, OpaquesAreGroupedByMaterialAndTransparentsDrawFarToNear) {
     RenderView view;
     DrawList list;
     DrawListBuilder::Build(*camera, nullptr, 1, view, list);
-    ASSERT_EQ(list.opaque.size(), 6u);
-    int switches = 0;
-    for (std::size_t i = 1; i < list.opaque.size(); ++i) switches += list.opaque[i].material != list.opaque[i - 1].material;
-    EXPECT_EQ(switches, 1);
+    ASSERT_EQ(list.opaque.size(), 9u);
+    EXPECT_EQ(InstanceRunCount(list.opaque), 3);
+    for (std::size_t i = 1; i < list.opaque.size(); ++i) {
+        if (SameInstanceRun(list.opaque[i - 1], list.opaque[i])) {
+            EXPECT_LE(list.opaque[i - 1].distance, list.opaque[i].distance) << i;
+        }
+    }
     ASSERT_EQ(list.transparent.size(), 3u);
     EXPECT_GE(list.transparent[0].distance, list.transparent[1].distance);
     EXPECT_GE(list.transparent[1].distance, list.transparent[2].distance);
+    engine.Frame(0.02f);
+    EXPECT_EQ(system->lastFrameStats().drawCalls, 3 + 1 + 1) << "three opaque runs, the glass, the sky";
 }
 
 TEST_F(CullingTest, SmallRoundPrimitivesDrawTheirLowDetailTwin) {

@@ -42,16 +42,31 @@ TEST_F(QualityTest, NoShadowsWithoutAShadowedSun) {
     EXPECT_EQ(system->backend().shadowResolutionInUse(), 0);
 }
 
-TEST_F(QualityTest, CastersOutsideTheViewStillCastIntoIt) {
+TEST_F(QualityTest, CastersCountOnlyIfTheirShadowCanFallInTheShadowedPartOfTheView) {
     QualitySettings::SetQualityLevel(2);
-    MakeSun({50, 0, 0});
-    // Behind the camera, between it and the sun: not visible, but its shadow may be.
-    MakeBox("Tower", {0, 4, -14});
+    MakeSun({50, 0, 0});  // light travels down and ahead (+z)
+    // Above the view, towards the sun: not visible, but its shadow lands ahead.
+    MakeBox("Tower", {0, 30, 10});
+    // Behind the camera: its shadow falls behind the camera too.
+    MakeBox("Behind", {0, 4, -14});
     MakeBox("FarAway", {900, 0, 900});
+    // Ahead, but beyond the shadow distance: nothing shows its shadow.
+    MakeBox("BeyondShadows", {0, 0.5f, QualitySettings::current().shadowDistance + 60.0f});
     engine.Frame(0.02f);
     const RenderStats& s = system->lastFrameStats();
-    EXPECT_EQ(s.visibleRenderers, 1);
+    EXPECT_EQ(s.visibleRenderers, 2);  // the crate and the one beyond the shadows
+    EXPECT_EQ(s.shadowCasters, 2);     // the crate and the tower
+}
+
+TEST_F(QualityTest, CastersDrawTheirCoarseMeshes) {
+    QualitySettings::SetQualityLevel(2);
+    MakeSun({50, 30, 0});
+    GameObject* ball = CreatePrimitive(scene(), PrimitiveType::Sphere, "Ball");
+    ball->transform()->SetPosition({0, 1.0f, 2.0f});
+    engine.Frame(0.02f);
+    const RenderStats& s = system->lastFrameStats();
     EXPECT_EQ(s.shadowCasters, 2);
+    EXPECT_LT(s.shadowTriangles, s.triangles) << "the shadow pass draws fewer triangles than the view";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace fc::test {
@@ -73,6 +75,59 @@ TEST(TextureTest, ApplyAndLoadsBumpTheContentVersion) {
     EXPECT_EQ(t.contentVersion(), v0);  // edits wait for Apply
     t.Apply();
     EXPECT_GT(t.contentVersion(), v0);
+}
+
+// Paints the texture red and counts how often it was asked to.
+std::function<void(Texture2D&)> CountingFill(int& runs) {
+    return [&runs](Texture2D& t) {
+        ++runs;
+        for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x) t.SetPixel(x, y, Color::red);
+        t.Apply();
+    };
+}
+
+TEST(TextureTest, DeferredContentIsPaintedOnceByTheFirstReaderWhoeverItIs) {
+    using Reader = std::function<void(Texture2D&)>;
+    const std::pair<const char*, Reader> readers[] = {
+        {"GetPixel", [](Texture2D& t) { EXPECT_EQ(t.GetPixel(1, 1), Color::red); }},
+        {"rawData", [](Texture2D& t) { EXPECT_EQ(t.rawData()[0], 255); }},
+        {"const rawData", [](Texture2D& t) { EXPECT_EQ(std::as_const(t).rawData()[0], 255); }},
+        {"contentVersion (an upload)", [](Texture2D& t) { (void)t.contentVersion(); }},
+        {"EncodeToPNG", [](Texture2D& t) { EXPECT_FALSE(t.EncodeToPNG().empty()); }},
+        {"SetPixel", [](Texture2D& t) { t.SetPixel(0, 0, Color::blue); }},
+    };
+    for (const auto& [what, read] : readers) {
+        int runs = 0;
+        Texture2D t(4, 2);
+        t.SetDeferredContent(CountingFill(runs));
+        EXPECT_EQ(t.width(), 4) << what;
+        EXPECT_EQ(runs, 0) << what << ": nothing painted before it is needed";
+        read(t);
+        EXPECT_EQ(runs, 1) << what;
+        EXPECT_FALSE(t.hasDeferredContent()) << what;
+        EXPECT_EQ(t.GetPixel(3, 1), Color::red) << what;
+        EXPECT_EQ(runs, 1) << what << ": painted once";
+    }
+}
+
+TEST(TextureTest, ReplacedContentDropsTheDeferredFillAndAMoveTakesItAlong) {
+    int runs = 0;
+    Texture2D replaced(2, 2);
+    replaced.SetDeferredContent(CountingFill(runs));
+    replaced.LoadRawTextureData(std::vector<std::uint8_t>(16, 7));
+    EXPECT_EQ(replaced.rawData()[0], 7);
+    replaced.SetDeferredContent(CountingFill(runs));
+    replaced.Reinitialize(3, 3, TextureFormat::RGBA8);
+    EXPECT_EQ(replaced.GetPixel(0, 0).a, 0.0f);
+    EXPECT_EQ(runs, 0);
+
+    Texture2D source(2, 2);
+    source.SetDeferredContent(CountingFill(runs));
+    Texture2D moved(std::move(source));
+    EXPECT_FALSE(source.hasDeferredContent());
+    EXPECT_EQ(moved.GetPixel(0, 0), Color::red);
+    EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+
 namespace fc::test {
 namespace {
 
@@ -111,7 +113,7 @@ TEST_F(WindowTest, TheSunsShadowMapDarkensTheGroundBehindTheCrate) {
     camera->transform()->SetEulerAngles({90, 0, 0});
     const Vector3 shade = camera->WorldToScreenPoint({1.6f, 0, 0});
     auto groundAt = [&](int level) {
-        QualitySettings::SetQualityLevel(level);
+        QualitySettings::SetPlayerQualityLevel(level);  // wins over a software rasteriser's cap
         camera->Render();
         Texture2D out;
         EXPECT_TRUE(rt.ReadPixels(out));
@@ -128,15 +130,117 @@ TEST_F(WindowTest, MultisamplingFollowsTheQualityPreset) {
     BuildScene();
     auto* gl = dynamic_cast<GlRenderer*>(&system->backend());
     ASSERT_NE(gl, nullptr);
-    QualitySettings::SetQualityLevel(0);  // 0 samples
+    QualitySettings::SetPlayerQualityLevel(0);  // 0 samples
     engine.Frame(1.0f / 60.0f);
     EXPECT_EQ(gl->msaaSamplesInUse(), 0);
-    QualitySettings::SetQualityLevel(2);
+    QualitySettings::SetPlayerQualityLevel(2);
     engine.Frame(1.0f / 60.0f);
     EXPECT_GE(gl->msaaSamplesInUse(), 2) << "4x requested";
     Texture2D shot;
     EXPECT_TRUE(window.CaptureFrame(shot));
     EXPECT_GT(DistinctColours(shot), 20);
+}
+
+TEST_F(WindowTest, TheDriversTierDecidesTheLightingAndCapsTheGamesPresetButNotThePlayers) {
+    auto* gl = dynamic_cast<GlRenderer*>(&system->backend());
+    ASSERT_NE(gl, nullptr);
+    const bool software = gl->tier().softwareRasteriser;
+    EXPECT_EQ(software, RenderTier::IsSoftwareRasteriser(gl->contextDescription()));
+    EXPECT_EQ(gl->lightingMode(), software ? LightingMode::PerVertex : LightingMode::PerPixel);
+    QualitySettings::SetQualityLevel(2);  // the game's choice (the splash's device tier)
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), software ? 0 : 2);
+    EXPECT_NE(gl->description().find(software ? "software-rasteriser tier" : "lit per pixel"), std::string::npos);
+    QualitySettings::SetPlayerQualityLevel(1);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+    EXPECT_EQ(gl->lightingMode(), LightingMode::PerPixel) << "the player's preset is drawn as on a GPU";
+    window.Close();
+    EXPECT_FALSE(QualitySettings::qualityCeiling().has_value()) << "the cap goes with the renderer";
+}
+
+// Shapes in four colours of one material kind: one instanced call per mesh,
+// each drawn in its own colour, lit alike per pixel and per vertex.
+TEST_F(WindowTest, MaterialsThatDifferOnlyInColourShareOneCallAndKeepTheirColours) {
+    RenderSettings::ambientLight = Color(0.3f, 0.3f, 0.3f);
+    MakeSun({50, -30, 0});
+    camera = MakeCamera("Main Camera", {0, 0, -10});
+    const Color colours[] = {Color::red, Color::green, Color::blue, Color(1.0f, 1.0f, 0.0f)};
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 4; ++i) boxes.push_back(MakeBox("Box" + std::to_string(i), {-4.5f + 3.0f * i, 0, 0}, colours[i]));
+    auto* gl = dynamic_cast<GlRenderer*>(&system->backend());
+    ASSERT_NE(gl, nullptr);
+    QualitySettings::SetPlayerQualityLevel(0);
+    for (LightingMode mode : {LightingMode::PerPixel, LightingMode::PerVertex}) {
+        SCOPED_TRACE(mode == LightingMode::PerPixel ? "per pixel" : "per vertex");
+        gl->SetLightingMode(mode);
+        engine.Frame(1.0f / 60.0f);
+        EXPECT_EQ(system->lastFrameStats().drawCalls, 1 + 1) << "one run of boxes, then the sky";
+        Texture2D shot;
+        ASSERT_TRUE(window.CaptureFrame(shot));
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 p = camera->WorldToScreenPoint(boxes[i]->transform()->position());
+            const Color c = shot.GetPixel(int(p.x), int(p.y));
+            // Lit from the front-left: bright in its own colour, never black.
+            EXPECT_GT(c.maxColorComponent(), 0.45f) << i;
+            EXPECT_NEAR(c.r > 0.3f, colours[i].r > 0.5f, 0) << i;
+            EXPECT_NEAR(c.g > 0.3f, colours[i].g > 0.5f, 0) << i;
+            EXPECT_NEAR(c.b > 0.3f, colours[i].b > 0.5f, 0) << i;
+        }
+    }
+}
+
+TEST_F(WindowTest, TheFirstFramesWarmUpTheVariantsOfThePresetInUse) {
+    auto* gl = dynamic_cast<GlRenderer*>(&system->backend());
+    ASSERT_NE(gl, nullptr);
+    const int pending = gl->warmUpsPending();
+    EXPECT_GT(pending, 0);
+    const int built = gl->surfaceVariantsBuilt();
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(gl->warmUpsPending(), pending) << "the first frame is presented without waiting";
+    for (int i = 0; i < pending; ++i) engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(gl->warmUpsPending(), 0);
+    EXPECT_GT(gl->surfaceVariantsBuilt(), built);
+}
+
+// A scene whose builder takes `seconds` (a large level).
+void RegisterSlowScene(const char* name, double seconds) {
+    SceneManager::RegisterScene(name, [seconds](Scene& scene) {
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        CreatePrimitive(scene, PrimitiveType::Box, "BuiltLate");
+    });
+}
+
+TEST_F(WindowTest, ALongSceneBuildKeepsTheScreenAnimatedAndDrawingGoesOnAfterIt) {
+    BuildScene();
+    engine.Frame(1.0f / 60.0f);
+    system->loadingAnimationDelay = 0.05f;
+    RegisterSlowScene("SlowLevel", 0.4);
+    SceneManager::LoadScene("SlowLevel");
+    engine.Frame(1.0f / 60.0f);  // unloads, builds for 0.4 s, loads
+    EXPECT_NE(GameObject::Find("BuiltLate"), nullptr);
+    EXPECT_GE(system->loadingFramesShown(), 1) << "frames presented while the scene was built";
+    // The main thread has the context back: the new scene draws.
+    camera = MakeCamera("After", {0, 1, -5});
+    engine.Frame(1.0f / 60.0f);
+    Texture2D shot;
+    ASSERT_TRUE(window.CaptureFrame(shot));
+    EXPECT_GT(DistinctColours(shot), 5);
+}
+
+TEST_F(WindowTest, AQuickSceneLoadShowsNoLoadingAnimation) {
+    BuildScene();
+    engine.Frame(1.0f / 60.0f);
+    system->loadingAnimationDelay = 5.0f;  // far longer than this load takes
+    RegisterSlowScene("QuickLevel", 0.0);
+    SceneManager::LoadScene("QuickLevel");
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_NE(GameObject::Find("BuiltLate"), nullptr);
+    EXPECT_EQ(system->loadingFramesShown(), 0);
+    engine.Frame(1.0f / 60.0f);
+    Texture2D shot;
+    EXPECT_TRUE(window.CaptureFrame(shot));
 }
 
 TEST_F(WindowTest, MouseEventsReachTheInputFeedWithTheOriginAtTheBottomLeft) {
