@@ -194,6 +194,20 @@ void ModeToggle(CampaignBuild& b, GameObject* ui) {
     b.gm->changeControllerBton = toggle->gameObject();
 }
 
+// The minimap's place on screen: its corner in vehicle and on-foot mode;
+// in photo mode it steps left, clear of the photo HUD's gallery button.
+class MinimapPlacement : public Behaviour {
+public:
+    GameManager* gm = nullptr;
+    static constexpr Vector2 corner{-20.0f, -20.0f};
+    static constexpr Vector2 besideGallery{-160.0f, -20.0f};
+
+    void LateUpdate() override {
+        auto* rect = gameObject()->GetComponent<RectTransform>();
+        if (gm && rect) rect->SetAnchoredPosition(gm->isFpsControl ? besideGallery : corner);
+    }
+};
+
 void Navigation(CampaignBuild& b) {
     GameManager& gm = *b.gm;
     GameObject* mapCanvas = Canvas(b, "MinimapCanvas", 8);
@@ -205,6 +219,7 @@ void Navigation(CampaignBuild& b) {
     auto* route = b.roads->gameObject()->AddComponent<MiniMapRoute>();
     route->roads = b.roads;
     renderer->route = route;
+    frame->gameObject()->AddComponent<MinimapPlacement>()->gm = &gm;
     frame->gameObject()->SetActive(false);  // the end of the intro shows it
     gm.mapSettings.minimapRenderFolder = frame->gameObject();
     gm.mapSettings.minimapRenderer = renderer;

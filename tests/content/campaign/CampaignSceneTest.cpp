@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenSubsystems.h"
 #include "engine/ui/UiQuery.h"
 #include "game/bomb/BombTimer.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace fc {
@@ -264,6 +266,38 @@ TEST_F(CampaignScene, TheBanksBombCountsDownOnlyWhileTheLevelIsNotPaused) {
     gm->ResumeFn();
     Seconds(1.0f);
     EXPECT_LT(timer->countdownTime, running - 0.9f);
+}
+
+// Photo mode shows the minimap too (its own map camera): it steps aside for
+// the photo HUD's gallery button and returns to its corner afterwards.
+TEST_F(CampaignScene, InPhotoModeTheMinimapStepsAsideForTheGalleryButton) {
+    Load(0, 2);
+    Seconds(0.3f);
+    Drive();
+    Frames(2);
+    GameObject* map = GameObject::Find("Minimap");
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->activeInHierarchy());
+    auto box = [](GameObject* go) {
+        const auto c = go->GetComponent<RectTransform>()->GetWorldCorners();
+        return std::array<float, 4>{c[0].x, c[0].y, c[2].x, c[2].y};  // left, bottom, right, top
+    };
+    auto overlap = [](const std::array<float, 4>& a, const std::array<float, 4>& b) {
+        return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+    };
+    const auto corner = box(map);
+    gm->ToogleControllersFn();
+    Frames(2);
+    ASSERT_TRUE(gm->isFpsControl);
+    GameObject* gallery = GameObject::Find("GalleryButton");
+    ASSERT_NE(gallery, nullptr);
+    ASSERT_TRUE(gallery->activeInHierarchy());
+    EXPECT_TRUE(map->activeInHierarchy());
+    EXPECT_FALSE(overlap(box(map), box(gallery)));
+    EXPECT_TRUE(overlap(corner, box(gallery))) << "the corner it leaves";
+    gm->ToogleControllersFn();
+    Frames(2);
+    EXPECT_EQ(box(map), corner);
 }
 
 TEST_F(CampaignScene, ALevelFileThatCannotBeReadLeavesTheWayBackToTheMenu) {
