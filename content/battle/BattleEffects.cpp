@@ -17,6 +17,7 @@
 #include "game/battle/ImpactSoundPlayer.h"
 #include "game/battle/ObjectPool.h"
 #include "game/battle/ScenePools.h"
+#include "game/battle/TracerReveal.h"
 
 #include <memory>
 #include <string>
@@ -63,6 +64,9 @@ Prefab BulletTemplate(bool isPlayer, std::shared_ptr<ObjectPool> impacts) {
         look->sharedMaterial = BattleArt::Glow(glow);
         look->castShadows = false;
         look->receiveShadows = false;
+        // The soldier's shots start beside his eyes: their tracer shows from a
+        // few metres out, not as a streak across the view.
+        if (isPlayer) go->AddComponent<TracerReveal>()->tracer = look;
         // A fading trail of sparks behind it, left in the world as it flies.
         auto* trail = go->AddComponent<ParticleSystem>();
         trail->main.duration = 1.0f;

@@ -16,6 +16,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
 #include "game/battle/BattleLayers.h"
+#include "game/battle/ConstantScreenSize.h"
 #include "game/battle/FirstPersonController.h"
 #include "game/battle/Missile.h"
 #include "game/battle/MissileManager.h"
@@ -89,7 +90,7 @@ GameObject* MakeMissile(Scene& scene) {
     auto* missile = go->AddComponent<Missile>();
     missile->trailEffect = Trail(scene, go);
     ExplosionDef blast;
-    blast.size = 1.3f;
+    blast.size = 0.75f;  // a warhead: smaller than a vehicle going up
     blast.sound = false;  // the launcher's explosion sound plays where it goes off
     GameObject* explosion = MakeExplosion(scene, blast, go, "MissileExplosion");
     missile->explosionEffect = explosion->GetComponent<ParticleSystem>();
@@ -103,14 +104,15 @@ GameObject* MakeMissile(Scene& scene) {
     return go;
 }
 
-// A red diamond, big enough to read at fifty metres, that turns slowly over
-// the locked target.
+// A red diamond that turns slowly over the locked target, as big on screen
+// at fifty metres as at fifteen.
 GameObject* MakeLockIndicator(BattleBuild& b) {
     GameObject* go = b.scene.CreateGameObject("LockIndicator");
     GameObject* spin = b.Object("Spin", go);
     for (int i = 0; i < 2; ++i) {
         GameObject* half = CreatePrimitive(b.scene, PrimitiveType::Cone, i ? "Lower" : "Upper", spin);
-        half->transform()->SetLocalPosition({0, i ? -0.5f : 0.5f, 0});
+        // Its lower tip at the marker's point, so that it grows upward.
+        half->transform()->SetLocalPosition({0, i ? 0.25f : 0.75f, 0});
         half->transform()->SetLocalEulerAngles({i ? 180.0f : 0.0f, 45.0f, 0});
         half->transform()->SetLocalScale({0.9f, 0.5f, 0.9f});
         auto* look = half->GetComponent<MeshRenderer>();
@@ -122,6 +124,7 @@ GameObject* MakeLockIndicator(BattleBuild& b) {
     PoseTrack& track = state.Track("Spin", PoseProperty::LocalRotation, KeyInterpolation::Linear);
     for (int k = 0; k <= 4; ++k) track.Key(static_cast<float>(k) / 4.0f, {0.0f, 90.0f * static_cast<float>(k), 0.0f});
     go->AddComponent<Animator>()->SetRuntimeAnimatorController(turn);
+    go->AddComponent<ConstantScreenSize>()->referenceDistance = 15.0f;
     go->SetActive(false);
     return go;
 }
