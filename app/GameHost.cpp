@@ -1,6 +1,7 @@
 #include "app/GameHost.h"
 
 #include "app/EngineScriptHooks.h"
+#include "app/DriveUntilVerb.h"
 #include "app/KitScriptVerbs.h"
 #include "app/ReplaySession.h"
 #include "app/ServiceScriptVerbs.h"
@@ -217,6 +218,12 @@ int GameHost::Run() {
     stats.StartupStep("data folder, log and save store ready");
     if (options.stats) AllocationStats::Enable();
 
+    // Before the window, so a signal while it opens already ends the run
+    // cleanly (the window's library is told to install none of its own).
+    StopSignals::Install();
+    struct SignalsBack {
+        ~SignalsBack() { StopSignals::Restore(); }
+    } signalsBack;
     std::unique_ptr<Window> window;
     if (!options.headless) {
         window = std::make_unique<Window>();
@@ -226,11 +233,6 @@ int GameHost::Run() {
         }
         stats.StartupStep("window opened");
     }
-    // After the window: its library installs handlers of its own, ours win.
-    StopSignals::Install();
-    struct SignalsBack {
-        ~SignalsBack() { StopSignals::Restore(); }
-    } signalsBack;
     // The sound card is for players; headless runs keep the same bookkeeping silently.
     AudioSystem::useDevice = window != nullptr;
     // Before the first frame, so a script's first line can already set the ads' fill.
@@ -282,6 +284,7 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
             return command.args.size() > 1 ? CheckAimSeconds(command.args[1].text) : std::string();
         });
     RegisterKitScriptVerbs();
+    RegisterDriveUntilVerb();
     RegisterTouchScriptVerbs();
     ScriptDriver::AddVerb("track", 1, 1, [](const ScriptCommand& command) { return TrackSoldierSight(command.args[0].text); });
     ScriptParseResult parsed = ParseScript(*text);

@@ -3,9 +3,9 @@
 #include "content/battle/BattleScene.h"
 #include "content/battle/StressBattle.h"
 #include "content/battle/models/ModelGalleryScene.h"
+#include "content/campaign/CampaignScene.h"
 #include "content/bomb/BombDrillScene.h"
 #include "content/demo/DemoScene.h"
-#include "content/menu/GameSceneStandIns.h"
 #include "content/menu/MainMenuScene.h"
 #include "content/photo/PhotoRangeScene.h"
 #include "content/splash/SplashScene.h"
@@ -20,8 +20,7 @@ void RegisterGameScenes() {
     // Build order matters: index 0 is where the game starts.
     SceneManager::RegisterScene("Splash", BuildSplashScene);
     SceneManager::RegisterScene("MainMenu", BuildMainMenuScene);
-    // Until the campaign is built, its scene shows its name and the way back.
-    SceneManager::RegisterScene("Campaign", BuildCampaignStandInScene);
+    SceneManager::RegisterScene("Campaign", [](Scene& scene) { BuildCampaignScene(scene); });
     SceneManager::RegisterScene("Battle", BuildBattleScene);
     // The engine's showcase: every kind of drawable and widget in one view.
     SceneManager::RegisterScene("Demo", BuildDemoScene);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/core/Ref.h"
+
+#include <vector>
+
 namespace fc {
 
 class Button;
@@ -36,6 +40,10 @@ struct EconomyPanelParts {
 // The outfit shop: garage camera and poses, the soldier's outfit materials,
 // helmets and vest, the six slot pages, buying by cash or by ad.
 void BuildShopPanel(Scene& scene, GameObject* shopPanel, const EconomyMenuHooks& hooks);
+// The shop's four helmets (patrol cap, combat, desert, tank crew) on a
+// soldier's head bone, all inactive: item objects to switch by the "helmet"
+// index. The campaign's soldier wears the same ones.
+std::vector<Ref<GameObject>> BuildOutfitHelmets(Scene& scene, GameObject* head);
 // The daily fortune wheel with its claim panel and the daily-spin timer.
 void BuildFortuneWheelPanel(Scene& scene, GameObject* wheelPanel, const EconomyMenuHooks& hooks);
 // The coins-for-ads cards.

@@ -54,12 +54,22 @@ constexpr Recipe recipes[] = {
     {"wheel_tick", [](const std::atomic<bool>*) { return ClipSynth::WheelTick(seed); }},
     {"ui_click", [](const std::atomic<bool>*) { return ClipSynth::UiClick(seed); }},
     {"reward_cash", [](const std::atomic<bool>*) { return ClipSynth::RewardJingle(seed); }},
+    {"wipers", [](const std::atomic<bool>*) { return ClipSynth::WiperSwish(seed); }},
+    {"rain", [](const std::atomic<bool>*) { return ClipSynth::RainLoop(seed); }},
+    {"siren", [](const std::atomic<bool>*) { return ClipSynth::Siren(seed); }},
+    {"jets", [](const std::atomic<bool>*) { return ClipSynth::JetsFlyover(seed); }},
+    {"gate", [](const std::atomic<bool>*) { return ClipSynth::GateSwing(seed); }},
+    {"toll", [](const std::atomic<bool>*) { return ClipSynth::TollTill(seed); }},
+    {"air_brake", [](const std::atomic<bool>*) { return ClipSynth::AirBrake(seed); }},
     {"keypad_clear", [](const std::atomic<bool>*) { return ClipSynth::KeypadClear(seed); }},
     {"keypad_submit", [](const std::atomic<bool>*) { return ClipSynth::KeypadSubmit(seed); }},
     {"camera_shutter", [](const std::atomic<bool>*) { return ClipSynth::CameraShutter(seed); }},
     {"grunt", [](const std::atomic<bool>*) { return ClipSynth::Grunt(seed); }},
     {"music_menu", [](const std::atomic<bool>* cancel) { return MusicSynth::MenuLoop(seed, cancel); }},
     {"music_battle", [](const std::atomic<bool>* cancel) { return MusicSynth::BattleLoop(seed, cancel); }},
+    {"music_drive", [](const std::atomic<bool>* cancel) { return MusicSynth::DriveLoop(seed, cancel); }},
+    {"music_fight", [](const std::atomic<bool>* cancel) { return MusicSynth::FightLoop(seed, cancel); }},
+    {"music_bank", [](const std::atomic<bool>* cancel) { return MusicSynth::BankLoop(seed, cancel); }},
 };
 
 constexpr std::size_t recipeCount = std::size(recipes);

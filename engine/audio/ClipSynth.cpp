@@ -500,6 +500,142 @@ AudioClipPtr ClipSynth::RewardJingle(std::uint32_t seed) {
     return Finish("reward_cash", std::move(out), 0.8f);
 }
 
+// ---- the campaign's road ----
+
+AudioClipPtr ClipSynth::WiperSwish(std::uint32_t seed) {
+    Noise noise(seed);
+    const float length = 0.45f;
+    std::vector<float> out(Frames(length));
+    BandPass wash;
+    LowPass body;
+    body.SetCutoff(1800.0f);
+    for (int i = 0; i < static_cast<int>(out.size()); ++i) {
+        const float t = Seconds(i);
+        // The blade snaps off its stop and drags to a halt: the swish falls as it slows.
+        if (i % 32 == 0) wash.Set(2600.0f - 1800.0f * t / length, 1.4f);
+        const float envelope = Rise(t, 0.015f) * Decay(t, 0.09f);
+        const float rubber = 0.12f * std::sin(twoPi * (360.0f - 120.0f * t) * t) * Decay(t, 0.05f);
+        out[i] = envelope * (wash.Process(noise.Next()) * 1.6f + body.Process(noise.Next()) * 0.3f) + rubber;
+    }
+    return Finish("wipers", std::move(out), 0.6f);
+}
+
+AudioClipPtr ClipSynth::RainLoop(std::uint32_t seed) {
+    Noise noise(seed);
+    const int frames = Frames(4.0f);
+    std::vector<float> out = CircularNoise(noise, frames, 5000.0f, 400.0f);
+    for (float& s : out) s *= 0.5f;
+    // Drops on the roof: short bright ticks, a few hundred a second at random.
+    for (int k = 0; k < 900; ++k) {
+        const int at = noise.Range(0, frames);
+        const float hz = noise.Range(2500.0f, 6500.0f);
+        const float gain = noise.Range(0.05f, 0.25f);
+        for (int j = 0; j < Frames(0.012f); ++j) {
+            const float t = Seconds(j);
+            AddWrapped(out, at + j, gain * Decay(t, 0.003f) * std::sin(twoPi * hz * t));
+        }
+    }
+    return Finish("rain", std::move(out), 0.7f);
+}
+
+AudioClipPtr ClipSynth::Siren(std::uint32_t seed) {
+    Noise noise(seed);
+    // One wail, up and down, in 4 s; every part completes whole cycles in it
+    // (1560 of the fundamental, 3 of the waver), so the loop has no seam.
+    const float period = 4.0f;
+    const int frames = Frames(period);
+    std::vector<float> out(frames);
+    double phase = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        const float t = Seconds(i);
+        const float swing = 0.5f - 0.5f * std::cos(twoPi * t / period);
+        const float hz = 180.0f + 420.0f * swing + 12.0f * std::sin(twoPi * 0.75f * t);
+        phase += hz / sampleRate;
+        const float p = static_cast<float>(phase - std::floor(phase));
+        // A rotor's chopped tone, rich in odd partials, louder as it climbs.
+        const float tone = std::sin(twoPi * p) + 0.4f * std::sin(3.0f * twoPi * p) + 0.2f * std::sin(5.0f * twoPi * p);
+        out[i] = tone * (0.6f + 0.4f * swing);
+    }
+    (void)noise;
+    return Finish("siren", std::move(out), 0.7f);
+}
+
+AudioClipPtr ClipSynth::JetsFlyover(std::uint32_t seed) {
+    Noise noise(seed);
+    const float length = 5.0f;
+    std::vector<float> out(Frames(length));
+    LowPass roar1, roar2;
+    BandPass whine;
+    for (int i = 0; i < static_cast<int>(out.size()); ++i) {
+        const float t = Seconds(i);
+        // Closest at 1 s: loudest there, and the pitch falls as they go.
+        const float d = t - 1.0f;
+        const float near = 1.0f / (1.0f + d * d * 0.8f);
+        const float doppler = 1.0f - 0.35f * std::tanh(d * 1.2f);
+        if (i % 32 == 0) {
+            roar1.SetCutoff(300.0f + 1400.0f * near * doppler);
+            roar2.SetCutoff(300.0f + 1400.0f * near * doppler);
+            whine.Set(2600.0f * doppler, 6.0f);
+        }
+        const float n = noise.Next();
+        out[i] = near * (roar2.Process(roar1.Process(n)) * 3.0f + whine.Process(n) * 0.6f) * Rise(t, 0.15f) *
+                 std::clamp((length - t) / 1.5f, 0.0f, 1.0f);
+    }
+    return Finish("jets", std::move(out), 0.85f);
+}
+
+AudioClipPtr ClipSynth::GateSwing(std::uint32_t seed) {
+    Noise noise(seed);
+    std::vector<float> out(Frames(1.2f));
+    // The latch lets go with a clank of struck steel...
+    const Partial clank[] = {{420.0f, 0.6f, 0.18f}, {1130.0f, 0.35f, 0.09f}, {2470.0f, 0.2f, 0.05f}};
+    AddPartials(out, 0, clank, 3);
+    AddNoiseBurst(out, noise, 0, 1800.0f, 1.5f, 0.01f, 0.8f);
+    // ...and the hinge creaks as the wing swings, dying away: a rough low tone whose pitch wanders.
+    double phase = 0.0;
+    for (int i = Frames(0.05f); i < static_cast<int>(out.size()); ++i) {
+        const float t = Seconds(i) - 0.05f;
+        const float hz = 140.0f + 60.0f * std::sin(twoPi * 1.3f * t) + 25.0f * noise.Next();
+        phase += hz / sampleRate;
+        const float saw = static_cast<float>(phase - std::floor(phase)) * 2.0f - 1.0f;
+        out[i] += 0.25f * saw * Rise(t, 0.05f) * Decay(t, 0.2f);
+    }
+    return Finish("gate", std::move(out), 0.8f);
+}
+
+AudioClipPtr ClipSynth::TollTill(std::uint32_t seed) {
+    Noise noise(seed);
+    std::vector<float> out(Frames(1.5f));
+    // The drawer's bell.
+    const Partial bell[] = {{1568.0f, 0.6f, 0.5f}, {3920.0f, 0.25f, 0.2f}, {5270.0f, 0.1f, 0.1f}};
+    AddPartials(out, 0, bell, 3);
+    // The drawer sliding out, then coins dropping onto a counter.
+    AddNoiseBurst(out, noise, Frames(0.05f), 700.0f, 0.8f, 0.08f, 0.4f);
+    for (int k = 0; k < 7; ++k) {
+        const float f = noise.Range(2600.0f, 4200.0f);
+        const Partial coin[] = {{f, 0.3f, 0.06f}, {f * 2.3f, 0.12f, 0.03f}};
+        AddPartials(out, Frames(0.35f + 0.09f * k + noise.Range(0.0f, 0.04f)), coin, 2);
+    }
+    return Finish("toll", std::move(out), 0.75f);
+}
+
+AudioClipPtr ClipSynth::AirBrake(std::uint32_t seed) {
+    Noise noise(seed);
+    std::vector<float> out(Frames(1.1f));
+    HighPass air;
+    air.SetCutoff(2500.0f);
+    LowPass soft;
+    for (int i = 0; i < static_cast<int>(out.size()); ++i) {
+        const float t = Seconds(i);
+        // The hiss darkens as the pressure falls.
+        if (i % 32 == 0) soft.SetCutoff(9000.0f * Decay(t, 0.5f) + 1500.0f);
+        out[i] = soft.Process(air.Process(noise.Next())) * Rise(t, 0.004f) * Decay(t, 0.35f);
+    }
+    // The valve's pop at the start.
+    AddSweep(out, 0, 260.0f, 90.0f, 0.01f, 0.03f, 0.5f);
+    return Finish("air_brake", std::move(out), 0.8f);
+}
+
 namespace {
 
 // A beep from `hz` gliding to `toHz`, with soft edges.

@@ -45,6 +45,22 @@ public:
     static AudioClipPtr UiClick(std::uint32_t seed);
     // A rising arpeggio of coin-like bells.
     static AudioClipPtr RewardJingle(std::uint32_t seed);
+
+    // The campaign's road.
+    // One sweep of a wiper blade across wet glass: a rubbery swish that slows.
+    static AudioClipPtr WiperSwish(std::uint32_t seed);
+    // Rain on a cab roof, seamless: a wash of hiss with drops ticking.
+    static AudioClipPtr RainLoop(std::uint32_t seed);
+    // An air-raid siren's wail, up and down in 4 s, seamless.
+    static AudioClipPtr Siren(std::uint32_t seed);
+    // Jets passing overhead: a roar that swells and falls in pitch as it goes.
+    static AudioClipPtr JetsFlyover(std::uint32_t seed);
+    // A gate's wing let go: the latch's clank, then the hinge's creak dying away.
+    static AudioClipPtr GateSwing(std::uint32_t seed);
+    // The toll paid: a till's bell and coins dropping.
+    static AudioClipPtr TollTill(std::uint32_t seed);
+    // A truck's air brake let off: a sharp hiss that softens as the pressure drops.
+    static AudioClipPtr AirBrake(std::uint32_t seed);
     // The keypad's two falling beeps (clear) and its rising pair (enter).
     static AudioClipPtr KeypadClear(std::uint32_t seed);
     static AudioClipPtr KeypadSubmit(std::uint32_t seed);

@@ -240,4 +240,103 @@ AudioClipPtr MusicSynth::BattleLoop(std::uint32_t seed, const std::atomic<bool>*
     return c.Finish("music_battle");
 }
 
+AudioClipPtr MusicSynth::DriveLoop(std::uint32_t seed, const std::atomic<bool>* cancel) {
+    LoopCanvas c(112, 32, seed, cancel);
+    struct Bar {
+        std::array<float, 3> chord;
+        float root;
+    };
+    const Bar bars[] = {
+        {{{67, 71, 74}}, 43}, {{{72, 76, 79}}, 48}, {{{64, 67, 71}}, 40}, {{{62, 66, 69}}, 38},  // G C Em D
+        {{{67, 71, 74}}, 43}, {{{72, 76, 79}}, 48}, {{{62, 66, 69}}, 38}, {{{67, 71, 74}}, 43},  // G C D G
+    };
+    for (int bar = 0; bar < 8; ++bar) {
+        const float b = bar * 4.0f;
+        const Bar& chord = bars[bar];
+        // Walking bass on the beats, the fifth on 2 and 4.
+        for (int beat = 0; beat < 4; ++beat) {
+            const float note = chord.root + (beat % 2 == 1 ? 7.0f : 0.0f);
+            c.Note(BassWave(), b + beat, 0.7f, note, 0.24f, 0.0f, 0.005f, 0.12f);
+        }
+        // Off-beat guitar-like chops, one each side.
+        for (int beat = 0; beat < 4; ++beat) {
+            for (const float note : chord.chord) {
+                c.Note(SawWave(), b + beat + 0.5f, 0.18f, note - 12.0f, 0.035f, beat % 2 ? 0.45f : -0.45f, 0.004f, 0.06f, 3.0f);
+            }
+        }
+        Pad(c, b, 3.9f, chord.chord, 0.025f);
+        c.Kick(b, 0.7f);
+        c.Kick(b + 2.0f, 0.6f);
+        c.Snare(b + 1.0f, 0.22f, -0.1f);
+        c.Snare(b + 3.0f, 0.22f, -0.1f);
+        // A shuffle on the hats: long-short.
+        for (int beat = 0; beat < 4; ++beat) {
+            c.Hat(b + beat, 0.09f, 0.3f);
+            c.Hat(b + beat + 0.66f, 0.06f, 0.3f);
+        }
+    }
+    // The whistled tune (beat, length, note), in the first and second halves.
+    const float tune[][3] = {{0, 1, 79},   {1, 0.5f, 81}, {1.5f, 0.5f, 83}, {2, 2, 86},   {4, 1, 84},   {5, 1, 83},
+                             {6, 2, 79},   {8, 1, 76},    {9, 1, 79},       {10, 2, 83},  {12, 1.5f, 81}, {13.5f, 0.5f, 79},
+                             {14, 2, 78},  {16, 1, 79},   {17, 0.5f, 81},   {17.5f, 0.5f, 83}, {18, 2, 86}, {20, 1, 88},
+                             {21, 1, 86},  {22, 2, 84},   {24, 1, 81},      {25, 1, 83},  {26, 2, 86},  {28, 4, 79}};
+    const Wavetable& whistle = PadWave();
+    for (const auto& n : tune) c.Note(whistle, n[0], n[1] * 0.9f, n[2], 0.1f, 0.15f, 0.03f, 0.2f);
+    return c.Finish("music_drive");
+}
+
+AudioClipPtr MusicSynth::FightLoop(std::uint32_t seed, const std::atomic<bool>* cancel) {
+    LoopCanvas c(150, 32, seed, cancel);
+    const float roots[] = {36, 36, 44, 43, 36, 36, 41, 43};  // Cm Cm Ab G Cm Cm Fm G
+    const std::array<float, 3> chords[] = {{{60, 63, 67}}, {{60, 63, 67}}, {{56, 60, 63}}, {{55, 59, 62}},
+                                           {{60, 63, 67}}, {{60, 63, 67}}, {{53, 56, 60}}, {{55, 59, 62}}};
+    for (int bar = 0; bar < 8; ++bar) {
+        const float b = bar * 4.0f;
+        // Sixteenth-note pulse in the bass, accented on each beat.
+        for (int s = 0; s < 16; ++s) {
+            c.Note(BassWave(), b + s * 0.25f, 0.16f, roots[bar] + (s % 8 == 6 ? 12.0f : 0.0f), s % 4 == 0 ? 0.26f : 0.15f,
+                   0.0f, 0.003f, 0.04f);
+        }
+        // Low brass holds the chord, swelling.
+        for (const float note : chords[bar]) c.Note(SawWave(), b, 3.6f, note - 12.0f, 0.05f, 0.0f, 0.4f, 0.3f, 2.5f);
+        c.Kick(b, 0.9f);
+        c.Kick(b + 1.5f, 0.6f);
+        c.Kick(b + 2.0f, 0.85f);
+        c.Snare(b + 1.0f, 0.4f);
+        c.Snare(b + 3.0f, 0.4f);
+        if (bar % 2 == 1) {
+            for (int k = 0; k < 4; ++k) c.Timpani(b + 3.0f + k * 0.25f, roots[bar] + 12.0f - k * 2.0f, 0.25f);
+        }
+        for (int e = 0; e < 8; ++e) c.Hat(b + e * 0.5f, 0.08f, -0.35f);
+    }
+    // A stabbing high line in the second half.
+    for (int k = 0; k < 8; ++k) {
+        const float b = 16.0f + k * 2.0f;
+        c.Note(SawWave(), b, 0.4f, 75.0f - (k % 4 == 3 ? 2.0f : 0.0f), 0.08f, 0.3f, 0.01f, 0.1f, 5.0f);
+        c.Note(SawWave(), b + 0.75f, 0.4f, 74.0f, 0.06f, 0.3f, 0.01f, 0.1f, 5.0f);
+    }
+    return c.Finish("music_fight");
+}
+
+AudioClipPtr MusicSynth::BankLoop(std::uint32_t seed, const std::atomic<bool>* cancel) {
+    LoopCanvas c(76, 16, seed, cancel);
+    const std::array<float, 3> chords[] = {{{57, 60, 64}}, {{53, 57, 60}}, {{57, 60, 64}}, {{52, 56, 59}}};  // Am F Am E
+    const float roots[] = {33, 29, 33, 28};
+    for (int bar = 0; bar < 4; ++bar) {
+        const float b = bar * 4.0f;
+        Pad(c, b, 3.9f, chords[bar], 0.05f);
+        // A heartbeat in the low strings.
+        c.Note(BassWave(), b, 0.3f, roots[bar] + 12.0f, 0.25f, 0.0f, 0.01f, 0.2f);
+        c.Note(BassWave(), b + 0.5f, 0.3f, roots[bar] + 12.0f, 0.16f, 0.0f, 0.01f, 0.2f);
+        c.Note(BassWave(), b + 2.0f, 0.3f, roots[bar] + 12.0f, 0.25f, 0.0f, 0.01f, 0.2f);
+        c.Note(BassWave(), b + 2.5f, 0.3f, roots[bar] + 12.0f, 0.16f, 0.0f, 0.01f, 0.2f);
+        // The clock on the wall.
+        for (int e = 0; e < 8; ++e) c.Hat(b + e * 0.5f, e % 2 ? 0.05f : 0.09f, 0.5f);
+    }
+    // A high note held over everything, a half step of unease in the last bar.
+    c.Note(PadWave(), 0.0f, 11.5f, 76.0f, 0.035f, -0.3f, 2.0f, 1.0f, 0.0f, 4.0f);
+    c.Note(PadWave(), 12.0f, 3.5f, 77.0f, 0.035f, -0.3f, 1.0f, 1.0f, 0.0f, 4.0f);
+    return c.Finish("music_bank");
+}
+
 }  // namespace fc

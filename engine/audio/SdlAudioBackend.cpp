@@ -37,6 +37,7 @@ void SilenceAlsaDiagnostics() {
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(Mixer& mixer) {
     SilenceAlsaDiagnostics();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the game's own handlers stay
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("Audio: SDL audio unavailable (") + SDL_GetError() + "); playing silently");
         return nullptr;

@@ -1,9 +1,11 @@
 #include "engine/render/GlRenderer.h"
 
+#include "engine/core/Time.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/render/GlResources.h"
 #include "engine/render/GlShaderSources.h"
+#include "engine/render/GlWindscreenPass.h"
 #include "engine/render/RenderTier.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -264,6 +266,7 @@ struct GlRenderer::Impl {
     int framesBegun = 0;
 
     std::vector<BillboardVertex> billboardScratch;
+    GlWindscreenPass windscreens;
 
     // The loading animation's own objects: it draws on another thread, so it
     // shares nothing that the frame's drawing changes.
@@ -318,6 +321,7 @@ bool GlRenderer::Initialise() {
     g.billboard = Link(GlShaderSources::billboardVertex, GlShaderSources::billboardFragment, "billboard");
     g.sprite = Link(GlShaderSources::spriteVertex, GlShaderSources::spriteFragment, "sprite");
     g.ready = true;  // from here on Destroy() frees whatever was made
+    g.windscreens.Initialise();  // without it windscreens are simply not drawn
     // The plainest surface variant must build, or nothing can be drawn.
     if (!g.depth || !g.sky || !g.billboard || !g.sprite || !g.Surface(variant::lit)) {
         g.Destroy();
@@ -497,6 +501,7 @@ std::string GlRenderer::contextDescription() const {
 int GlRenderer::msaaSamplesInUse() const { return impl->msaaSamples; }
 
 void GlRenderer::Impl::Destroy() {
+    windscreens.Destroy();
     const GLuint programs[] = {depth, sky, billboard, sprite};
     for (GLuint p : programs)
         if (p) glDeleteProgram(p);
@@ -733,6 +738,10 @@ void GlRenderer::Impl::DrawSurfaces(const fc::RenderView& view, const std::vecto
         const DrawItem& item = items[first];
         std::size_t end = first + 1;
         while (end < items.size() && SameInstanceRun(item, items[end])) ++end;
+        if (GlWindscreenPass::Handles(item)) {  // drawn by its own pass
+            first = end;
+            continue;
+        }
         const Material& m = *item.material;
         unsigned key = VariantFor(m, item.receiveShadows, view);
         if (!item.mesh->colors().empty()) key |= variant::vertexColour;
@@ -868,6 +877,8 @@ void GlRenderer::RenderView(const fc::RenderView& view, const DrawList& list) {
     g.DrawSurfaces(view, list.opaque, false, frameStats);
     if (view.clearFlags == CameraClearFlags::Skybox) g.DrawSky(view, frameStats);
     g.DrawSurfaces(view, list.transparent, true, frameStats);
+    frameStats.drawCalls += g.windscreens.Draw(view, list.transparent, static_cast<float>(Time::unscaledTime));
+    g.boundProgram = 0;  // the windscreen pass binds its own program
     g.DrawBillboards(view, list, frameStats);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);

@@ -66,7 +66,8 @@ std::uint32_t Material::NextId() {
 
 int Material::effectiveRenderQueue() const {
     if (renderQueue >= 0) return renderQueue;
-    return shader == ShaderKind::Transparent || shader == ShaderKind::Additive ? transparentQueue : geometryQueue;
+    const bool blended = shader == ShaderKind::Transparent || shader == ShaderKind::Additive || shader == ShaderKind::Windscreen;
+    return blended ? transparentQueue : geometryQueue;
 }
 
 std::shared_ptr<Material> Material::Default() {

@@ -18,7 +18,9 @@ namespace fc {
 // - Unlit: opaque, colour x texture + emission, fog only.
 // - Transparent: lit, alpha-blended, drawn after opaques back to front.
 // - Additive: unlit, added to what is behind (flashes, glows), after opaques.
-enum class ShaderKind { Lit, Unlit, Transparent, Additive };
+// - Windscreen: a transparent pane with rain on it, from the floats "_Blur"
+//   (how wet: 0..0.002) and "_Distortion" (how hard the drops run: -5..1).
+enum class ShaderKind { Lit, Unlit, Transparent, Additive, Windscreen };
 
 // Surface parameters shared by every renderer that points at it. Copying a
 // material makes an independent instance (MeshRenderer::material() does that).

@@ -26,7 +26,8 @@ Color SampleNearest(const Texture2D& t, float u, float v) {
 
 SoftwareRasterizer::Blend BlendFor(ShaderKind kind) {
     switch (kind) {
-        case ShaderKind::Transparent: return SoftwareRasterizer::Blend::Alpha;
+        case ShaderKind::Transparent:
+        case ShaderKind::Windscreen: return SoftwareRasterizer::Blend::Alpha;
         case ShaderKind::Additive: return SoftwareRasterizer::Blend::Additive;
         default: return SoftwareRasterizer::Blend::Opaque;
     }
@@ -100,7 +101,8 @@ void SoftwareRasterizer::DrawItem(const fc::DrawItem& item, const fc::RenderView
         start = sm.indexStart;
         count = sm.indexCount;
     }
-    const bool lit = material.shader == ShaderKind::Lit || material.shader == ShaderKind::Transparent;
+    const bool lit = material.shader == ShaderKind::Lit || material.shader == ShaderKind::Transparent ||
+                     material.shader == ShaderKind::Windscreen;
     const Blend blend = BlendFor(material.shader);
     for (int t = start; t + 2 < start + count; t += 3) {
         const int ia = indices[t], ib = indices[t + 1], ic = indices[t + 2];

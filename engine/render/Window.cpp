@@ -48,6 +48,9 @@ bool StartVideo(std::string& error) {
         error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
+    // The game installs its own SIGINT/SIGTERM handlers before anything
+    // starts; SDL's would replace them for a moment while the window opens.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;

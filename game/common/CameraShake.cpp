@@ -41,7 +41,12 @@ void CameraShake::OnDisable() {
 
 void CameraShake::Shake() {
     if (!isActiveAndEnabled()) return;
-    if (shakeRoutine.IsRunning()) StopCoroutine(shakeRoutine);
+    if (shakeRoutine.IsRunning()) {
+        // Back to the true rest first: a restart taking the displaced place
+        // for its rest would leave the view off by a jitter after each burst.
+        StopCoroutine(shakeRoutine);
+        transform()->SetLocalPosition(oneShotRest);
+    }
     shakeRoutine = StartCoroutine(ShakeCoroutine(duration, intensity));
 }
 
@@ -64,6 +69,7 @@ Routine CameraShake::ShakeCoroutine() {
         t->SetLocalPosition(Jitter(rest, intensity));
         co_await WaitForNextFrame{};
     }
+    t->SetLocalPosition(rest);
 }
 
 }  // namespace fc

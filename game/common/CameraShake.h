@@ -12,13 +12,13 @@ namespace fc {
 //
 // One-shot: Shake() records the local position as rest, offsets it by up to
 // `intensity` on x and y every frame for `duration` seconds, then puts it
-// back. A shake started while one runs records the displaced position as its
-// rest (so a burst of hits does not snap the view home between them).
+// back. A shake started while one runs starts again from the same rest, so a
+// burst of hits never leaves the view displaced.
 //
 // Continuous: while `shakeInUpdate` is set and `updateShakeStart` is true the
 // position jitters every frame around the local position it had when the
-// jitter began; it stops, leaving the position where it is, when
-// `updateShakeStart` turns false. Only one continuous jitter runs at a time.
+// jitter began; when `updateShakeStart` turns false it stops and puts the
+// view back there. Only one continuous jitter runs at a time.
 class CameraShake : public Behaviour {
 public:
     // ---- scene-configured ----

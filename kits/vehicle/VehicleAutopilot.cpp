@@ -56,7 +56,9 @@ Vector3 VehicleAutopilot::AimPoint(const Vector3& from, float lookAhead) {
         const float dx = b.x - a.x;
         const float dz = b.z - a.z;
         const float lengthSq = dx * dx + dz * dz;
-        const float t = lengthSq > 0 ? ((from.x - a.x) * dx + (from.z - a.z) * dz) / lengthSq : 1.0f;
+        // A leg of next to no length (a vehicle standing on the road: the path's first two
+        // points) is passed at once; divided through, its direction is noise.
+        const float t = lengthSq > 1e-6f ? ((from.x - a.x) * dx + (from.z - a.z) * dz) / lengthSq : 1.0f;
         if (t < 1.0f) break;
         ++segment;
     }

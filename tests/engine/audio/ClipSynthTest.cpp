@@ -85,10 +85,15 @@ const Expected library[] = {
     {"bomb_tick", 0.9f, 1.1f, 1, true},        {"bomb_beep_fast", 0.2f, 0.3f, 1, true},
     {"crowd_loop", 3.0f, 6.0f, 1, true},
     {"wheel_tick", 0.03f, 0.3f, 1, false},     {"ui_click", 0.02f, 0.15f, 1, false},
-    {"reward_cash", 0.8f, 2.5f, 1, false},     {"keypad_clear", 0.1f, 0.4f, 1, false},
-    {"keypad_submit", 0.1f, 0.5f, 1, false},   {"camera_shutter", 0.1f, 0.4f, 1, false},
-    {"grunt", 0.25f, 0.7f, 1, false},     {"music_menu", 8.0f, 16.5f, 2, true},
-    {"music_battle", 8.0f, 16.5f, 2, true},
+    {"reward_cash", 0.8f, 2.5f, 1, false},     {"wipers", 0.3f, 0.6f, 1, false},
+    {"rain", 3.0f, 5.0f, 1, true},             {"siren", 3.9f, 4.1f, 1, true},
+    {"jets", 4.0f, 6.0f, 1, false},            {"gate", 1.0f, 2.0f, 1, false},
+    {"toll", 1.0f, 2.0f, 1, false},            {"air_brake", 0.8f, 1.5f, 1, false},
+    {"keypad_clear", 0.1f, 0.4f, 1, false},    {"keypad_submit", 0.1f, 0.5f, 1, false},
+    {"camera_shutter", 0.1f, 0.4f, 1, false},  {"grunt", 0.25f, 0.7f, 1, false},
+    {"music_menu", 8.0f, 16.5f, 2, true},      {"music_battle", 8.0f, 16.5f, 2, true},
+    {"music_drive", 12.0f, 18.0f, 2, true},    {"music_fight", 10.0f, 16.5f, 2, true},
+    {"music_bank", 10.0f, 16.5f, 2, true},
 };
 
 class LibraryClip : public ::testing::TestWithParam<Expected> {};

@@ -1,0 +1,96 @@
+// The campaign's drive: the real Campaign scene of level 2 on the strongest
+// tier (the village crowd and every tree on), headless, its truck on the
+// autopilot along the level's roads through the village, the mountain base's
+// barrier and the rain on the cliff road. Warm once the route has been driven
+// through one time (every pool, buffer, glyph and mesh at its size): the
+// truck is put back at its start and that drive is measured. Reports the time of a
+// headless frame (mean and 95th percentile, in milliseconds; goals 2 and 4)
+// and the heap allocations per frame (goal 0).
+#include "content/campaign/CampaignScene.h"
+#include "engine/core/AllocationStats.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/platform/MemoryPrefsStore.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/ScreenSubsystems.h"
+#include "engine/ui/UiQuery.h"
+#include "game/campaign/GameManager.h"
+#include "game/shell/LevelSelection.h"
+#include "game/shell/Splash.h"
+#include "kits/minimap/MiniMapRoads.h"
+#include "kits/vehicle/VehicleAutopilot.h"
+#include "kits/vehicle/VehicleController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace fc {
+namespace {
+
+constexpr float frameDelta = 1.0f / 60.0f;
+
+// A place to break in a debugger: the warm-up is over.
+[[gnu::noinline]] void MeasureFromHere() { asm volatile(""); }
+constexpr int warmUpFrames = 3600;  // a minute: the route up to the cliff's end, short of the ring
+constexpr int settleFrames = 120;
+
+void LevelTwoDrive(benchmark::State& state) {
+    AllocationStats::Enable();
+    PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());
+    Random::InitState(1);
+    Screen::SetSize(1280, 720);
+    LevelSelection::LevelNo = 2;
+    Splash::Device = 2;
+    {
+        Engine engine;
+        InstallScreenSubsystems(engine, nullptr);
+        SceneManager::RegisterScene("Campaign", [](Scene& s) { BuildCampaignScene(s); });
+        SceneManager::LoadScene("Campaign");
+        for (int i = 0; i < 30; ++i) engine.Frame(frameDelta);  // the intro's end
+        UiQuery::Click(GameObject::Find("InsOkButton"));
+        GameManager* gm = GameManager::instance;
+        VehicleController* truck = gm->currentPlayerRcc.get();
+        auto* pilot = truck->gameObject()->AddComponent<VehicleAutopilot>();
+        pilot->cruiseSpeed = 35.0f;
+        const MiniMapRoads* roads = GameObject::FindObjectOfType<MiniMapRoads>();
+        Transform* destination = GameObject::Find("FightArea")->transform();
+        // Once along the route, short of the ring, to warm everything; then from the start again.
+        pilot->DriveTo(destination, &roads->network());
+        for (int i = 0; i < warmUpFrames; ++i) engine.Frame(frameDelta);
+        gm->PlaceTruck(*gm->truckStartPos[2]);
+        pilot->DriveTo(destination, &roads->network());
+        for (int i = 0; i < settleFrames; ++i) engine.Frame(frameDelta);
+
+        std::vector<double> frames;
+        frames.reserve(static_cast<std::size_t>(state.max_iterations));
+        MeasureFromHere();
+        const std::uint64_t before = AllocationStats::allocations();
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            engine.Frame(frameDelta);
+            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        const std::uint64_t allocations = AllocationStats::allocations() - before;
+        std::sort(frames.begin(), frames.end());
+        double sum = 0.0;
+        for (double f : frames) sum += f;
+        state.counters["mean_ms"] = sum / static_cast<double>(frames.size());
+        state.counters["p95_ms"] = frames[static_cast<std::size_t>(static_cast<double>(frames.size()) * 0.95)];
+        state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+        state.counters["metres_to_go"] = pilot->remainingDistance();
+        state.counters["km_h"] = truck->speed();
+    }
+    Screen::Reset();
+    PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());
+}
+BENCHMARK(LevelTwoDrive)->Iterations(3000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace fc

@@ -1,0 +1,152 @@
+#include "content/campaign/CampaignLevelFile.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fc {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string ReadFile(int level) {
+    std::ifstream in(CampaignLevelFile::PathOf(level));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What a level's route holds along its road, as "kind" or "kind:volumeTag".
+std::vector<std::string> Course(const CampaignLevelSpec& spec) {
+    std::vector<std::string> out;
+    for (const RouteItem& item : spec.route) {
+        std::string entry(CampaignLevelFile::KindName(item.kind));
+        if (item.kind == RouteKind::Ring) entry += ":" + item.volumeTag;
+        out.push_back(entry);
+    }
+    return out;
+}
+
+using Names = std::vector<std::string>;
+
+// Each level's course, in road order (the fail volumes where the file lists them).
+TEST(CampaignLevelFiles, EveryLevelHoldsItsCourseInRoadOrder) {
+    const Names courses[] = {
+        {"gate", "toll", "fail", "gate", "ring:Parking Point"},
+        {"missileWarning", "rain", "toll", "gate", "fail", "ring:Parking Point"},
+        {"crowd", "gate", "rain", "fail", "ring:Parking Point", "fight"},
+        {"streetLights", "bridge", "fail", "streetLights", "ring:Lvl3Ending"},
+        {"fail", "ring:Parking Point", "fight", "midCutscene", "torqueBoost", "climb", "ring:Lvl3Ending"},
+    };
+    for (int level = 0; level < 5; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const CampaignLevelLoad load = CampaignLevelFile::Load(CampaignLevelFile::PathOf(level), level);
+        ASSERT_TRUE(load.level) << load.error;
+        const CampaignLevelSpec& spec = *load.level;
+        EXPECT_EQ(Course(spec), courses[level]);
+        float along = -1.0f;
+        for (const RouteItem& item : spec.route) {
+            if (item.kind == RouteKind::Fail) continue;
+            EXPECT_GE(item.along + 3.0f, along) << item.name << " comes back along the road";
+            along = std::max(along, item.along);
+        }
+        EXPECT_EQ(spec.trailer.has_value(), level <= 1);
+        EXPECT_FALSE(spec.name.empty());
+    }
+}
+
+TEST(CampaignLevelFiles, TheSkyRunsIntoDuskOnLevelOneAndLevelTwoIsPlayedAtNight) {
+    const CampaignLevelLoad one = CampaignLevelFile::Load(CampaignLevelFile::PathOf(1), 1);
+    ASSERT_TRUE(one.level) << one.error;
+    EXPECT_GT(one.level->skyRate, 0.0f);
+    const CampaignLevelLoad two = CampaignLevelFile::Load(CampaignLevelFile::PathOf(2), 2);
+    ASSERT_TRUE(two.level) << two.error;
+    EXPECT_EQ(two.level->startHour, 0.0f);
+}
+
+// A fault made in a good file, and where the refusal must point.
+struct Fault {
+    const char* what;
+    int level;
+    void (*make)(Json&);
+    const char* expected;  // "level0.json: <field>: ..."
+};
+
+const Fault faults[] = {
+    {"not JSON", 0, [](Json& j) { j = "{"; }, "level0.json: "},
+    {"a missing truck", 0, [](Json& j) { j.erase("truck"); }, "level0.json: truck: missing"},
+    {"a position out of reach", 1, [](Json& j) { j["route"][0]["position"] = {0, 0, 1e9}; },
+     "level1.json: route[0].position: three numbers"},
+    {"a word for a number", 2, [](Json& j) { j["sky"]["startHour"] = "midnight"; }, "level2.json: sky.startHour: a number"},
+    {"an unknown route kind", 3, [](Json& j) { j["route"][1]["kind"] = "volcano"; },
+     "level3.json: route[1].kind: 'volcano' is not a route kind"},
+    {"a name used twice", 0, [](Json& j) { j["route"][3]["name"] = "CampGate"; },
+     "level0.json: route[3].name: 'CampGate' is used twice"},
+    {"items out of road order", 0,
+     [](Json& j) {
+         std::swap(j["route"][0], j["route"][1]);
+     },
+     "level0.json: route[1]: 'CampGate' comes before 'TollGate' along the road"},
+    {"rain zones overlapping", 1,
+     [](Json& j) {
+         Json second = j["route"][1];
+         second["name"] = "MoreRain";
+         j["route"].insert(j["route"].begin() + 2, second);
+     },
+     "level1.json: route[2]: rain zone 'MoreRain' overlaps 'RainZone'"},
+    {"a trailer on a level without one", 2, [](Json& j) { j["trailer"] = {{"position", {0, 0, 0}}}; },
+     "level2.json: trailer: only levels 0 and 1"},
+    {"the bank's ring gone", 3,
+     [](Json& j) {
+         Json& route = j["route"];
+         route.erase(route.end() - 1);
+     },
+     "level3.json: route: level 3 ends at the bank"},
+    {"a pose level 4 needs gone", 4, [](Json& j) { j["poses"].erase("lvl3PlayerMidPos"); },
+     "level4.json: poses.lvl3PlayerMidPos: missing"},
+    {"a pose that is none of the controller's", 2, [](Json& j) { j["poses"]["somewhere"] = {{"position", {0, 0, 0}}}; },
+     "level2.json: poses.somewhere: not a pose of the level"},
+    {"a negative size", 4, [](Json& j) { j["route"][3]["size"] = {14, -6, 6}; },
+     "level4.json: route[3].size: three sizes above 0"},
+    {"a ring tag that is no volume's", 0, [](Json& j) { j["route"][4]["volumeTag"] = "Garage"; },
+     "level0.json: route[4].volumeTag"},
+    {"another level's number", 1, [](Json& j) { j["level"] = 3; }, "level1.json: level: the file holds level 3, not level 1"},
+    {"a road point on the one before", 0, [](Json& j) { j["roads"][0]["points"][1] = j["roads"][0]["points"][0]; },
+     "level0.json: roads[0].points[1]: closer than 0.5 m"},
+    {"a name with a space", 2, [](Json& j) { j["route"][0]["name"] = "Village Crowd"; },
+     "level2.json: route[0].name: letters and digits only"},
+};
+
+class RefusedFile : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(RefusedFile, NamesTheFileAndTheField) {
+    const Fault& f = GetParam();
+    Json j = Json::parse(ReadFile(f.level));
+    f.make(j);
+    const std::string text = j.is_string() ? j.get<std::string>() : j.dump();
+    const std::string name = "level" + std::to_string(f.level) + ".json";
+    const CampaignLevelLoad load = CampaignLevelFile::Parse(text, name, f.level);
+    EXPECT_FALSE(load.level.has_value());
+    EXPECT_EQ(load.error.rfind(f.expected, 0), 0u) << load.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RefusedFile, ::testing::ValuesIn(faults), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    }
+    return name;
+});
+
+TEST(CampaignLevelFiles, AMissingFileIsRefusedByName) {
+    const CampaignLevelLoad load = CampaignLevelFile::Load("/nonexistent/level9.json");
+    EXPECT_FALSE(load.level);
+    EXPECT_EQ(load.error.rfind("level9.json: cannot be read", 0), 0u) << load.error;
+}
+
+}  // namespace
+}  // namespace fc
