@@ -14,14 +14,14 @@ namespace {
 enum class ArgKind { Word, Value, Text, Number, Integer, PrefType };
 
 // One argument's kind, with the range of a number.
-struct ArgSpec {
+struct ArgRule {
     ArgKind kind;
     double min = 0;
     double max = 0;
 };
 
 struct VerbShape {
-    std::vector<ArgSpec> args;   // fixed arity unless registered
+    std::vector<ArgRule> args;   // fixed arity unless registered
     int minArgs = -1;            // for registered verbs
     int maxArgs = -1;
     ScriptVerbCheck check;
@@ -31,14 +31,14 @@ constexpr double maxWaitSeconds = 86400;          // a day of game time
 constexpr double maxClockShiftSeconds = 1e9;      // about 31 years either way
 constexpr double maxScreenPixels = 1e6;
 
-ArgSpec Word() { return {ArgKind::Word}; }
-ArgSpec Value() { return {ArgKind::Value}; }
-ArgSpec Text() { return {ArgKind::Text}; }
-ArgSpec Number(double min, double max) { return {ArgKind::Number, min, max}; }
-ArgSpec Integer(double min, double max) { return {ArgKind::Integer, min, max}; }
-ArgSpec PrefType() { return {ArgKind::PrefType}; }
-ArgSpec AnyFloat() { return Number(-FLT_MAX, FLT_MAX); }
-ArgSpec Pixels() { return Number(-maxScreenPixels, maxScreenPixels); }
+ArgRule Word() { return {ArgKind::Word}; }
+ArgRule Value() { return {ArgKind::Value}; }
+ArgRule Text() { return {ArgKind::Text}; }
+ArgRule Number(double min, double max) { return {ArgKind::Number, min, max}; }
+ArgRule Integer(double min, double max) { return {ArgKind::Integer, min, max}; }
+ArgRule PrefType() { return {ArgKind::PrefType}; }
+ArgRule AnyFloat() { return Number(-FLT_MAX, FLT_MAX); }
+ArgRule Pixels() { return Number(-maxScreenPixels, maxScreenPixels); }
 
 std::map<std::string, VerbShape>& Verbs() {
     static std::map<std::string, VerbShape> verbs = {
@@ -119,10 +119,10 @@ std::string Tokenize(std::string_view line, std::vector<ScriptArg>& out) {
     return {};
 }
 
-std::string CheckArg(const ArgSpec& spec, const ScriptArg& arg, size_t index) {
+std::string CheckArg(const ArgRule& rule, const ScriptArg& arg, size_t index) {
     const std::string where = "argument " + std::to_string(index + 1);
     const std::string got = ", got " + ShownText(arg.text);
-    switch (spec.kind) {
+    switch (rule.kind) {
     case ArgKind::Word: return arg.text.empty() ? where + " is empty" : "";
     case ArgKind::Value: return {};
     case ArgKind::Text: return arg.quoted ? "" : where + " must be a \"quoted\" text";
@@ -130,14 +130,14 @@ std::string CheckArg(const ArgSpec& spec, const ScriptArg& arg, size_t index) {
         const std::optional<double> v = arg.quoted ? std::nullopt : ParseDouble(arg.text);
         if (!v) return where + " must be a number" + got;
         // The game works in float: a value that is finite here must stay so there.
-        if (*v < spec.min || *v > spec.max || !std::isfinite(static_cast<float>(*v)))
-            return where + " must be " + RangeText(spec.min, spec.max) + got;
+        if (*v < rule.min || *v > rule.max || !std::isfinite(static_cast<float>(*v)))
+            return where + " must be " + RangeText(rule.min, rule.max) + got;
         return {};
     }
     case ArgKind::Integer: {
         const std::optional<long long> v = arg.quoted ? std::nullopt : ParseInteger(arg.text);
         if (!v) return where + " must be a whole number" + got;
-        if (double(*v) < spec.min || double(*v) > spec.max) return where + " must be " + RangeText(spec.min, spec.max) + got;
+        if (double(*v) < rule.min || double(*v) > rule.max) return where + " must be " + RangeText(rule.min, rule.max) + got;
         return {};
     }
     case ArgKind::PrefType:
