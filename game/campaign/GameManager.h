@@ -185,6 +185,9 @@ public:
     std::vector<Ref<GameObject>> defeatLevelImages;
     std::vector<Ref<MiniMapItem>> lvl4InvestigationObjects;
     Ref<Text> showCodeText;
+    // The bank's one code (level 3's data): the clues show it digit by digit,
+    // the ad shows it whole and the bomb takes it.
+    std::string bombCode = "7220";
 
     // ---- state ----
     int rainShaderIntensity = 0;  // 0, 1 or 2: the windscreen's rain under the wipers
@@ -262,6 +265,21 @@ public:
     void Level3MidTrigger();
     std::string_view lastStoryHandOver() const { return storyHandOver; }
 
+    // ---- the bank (level 3) ----
+    static constexpr float showCodeSeconds = 2.5f;
+    void StartInvestigateBtonFn();
+    void NextPointToInvestigate();
+    void DisableInvestigationAnimationFolders();
+    void Lvl4BankEnteringAnimatinEnd();
+    void Lvl4FakeBombAnimationEnd();
+    void ChangeItemIcons(bool visible);
+    void BombDefuseStart();
+    void ShowCodeWithADFn();
+    void ShowCodeReward();
+    void DisableShowCodeWithAdPanel();
+    // Every point has been investigated (the index has wrapped to 0).
+    bool investigationDone() const { return pointsDone; }
+
     // ---- reading ----
     int levelNumber() const { return level; }
     int deviceTier() const { return tier; }
@@ -301,6 +319,10 @@ private:
     void HideFight();
     bool Decide();
     void StopRouteRoutines();
+    void StopStoryRoutines();
+    void ShowSoldier(bool shown);
+    void ShowPointMarkers(int point, bool shown);
+    void EnablePointVolume(int point, bool enabled);
     void StoryHandOver(std::string_view operation);
     GameObject* FightFolder() const;
 
@@ -309,6 +331,7 @@ private:
     bool decided = false;
     bool leaving = false;  // next, restart or home is under way
     float stepHoldDrag = 0.0f;
+    bool pointsDone = false;  // the bank's investigation has been through every point
     PauseSnapshot paused;
     std::string storyHandOver;
 };
