@@ -75,6 +75,7 @@ struct CampaignBuild {
     MiniMapRoads* roads = nullptr;
     GameObject* rainFall = nullptr;  // rides above the truck, on in a rain zone
     GameObject* bank = nullptr;      // level 3's bank (the bomb stands in it)
+    Vector3 bankSize;
     // The parking rings by level number, then [5]: level 4's last ring.
     std::vector<Ref<GameObject>> rings = std::vector<Ref<GameObject>>(6);
 
@@ -99,5 +100,10 @@ void BuildCampaignRoute(CampaignBuild& b);    // gates, toll, rings, volumes, ra
 void BuildCampaignRig(CampaignBuild& b);      // the level's truck, the trailer, the cargo (CampaignTruck.cpp)
 void BuildCampaignSoldier(CampaignBuild& b);  // the on-foot soldier and his HUD (CampaignSoldier.cpp)
 void BuildCampaignHud(CampaignBuild& b);      // cameras, HUD, minimap, panels, music (CampaignHud.cpp)
+// Level 3's bank (CampaignBank.cpp): the building from its scenery item (hall,
+// meeting room), then its story from the level's "bank": the points and their
+// cutscenes, trails, friends, fake bomb, signs, doors and the bomb.
+void BuildBankBuilding(CampaignBuild& b, const SceneryItem& item, GameObject* parent);
+void BuildCampaignBank(CampaignBuild& b);
 
 }  // namespace fc

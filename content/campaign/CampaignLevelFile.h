@@ -73,6 +73,25 @@ struct SceneryItem {
     std::string where;
 };
 
+// Level 3's bank, in the bank's own frame (origin at the middle of its
+// floor, its front towards -z; metres, degrees).
+struct CampaignBankSpot {
+    std::string name;  // the object's stable name
+    Vector3 position;
+    float yaw = 0.0f;  // the way the soldier faces there
+};
+struct CampaignBankSpec {
+    std::string code;                      // the bomb's code: the clues show it digit by digit
+    float countdown = 30.0f;               // the bomb's seconds
+    std::vector<CampaignBankSpot> points;  // the investigation points, in order (point 2: the fake bomb's)
+    std::vector<CampaignBankSpot> clues;   // the four signs on the walls ("ShowCode" volumes)
+    CampaignPose fakeBomb;                 // where the fake bomb lies
+    CampaignPose searchingFriend;          // the friend searching the hall
+    CampaignPose meetingFriend;            // the friend waiting in the meeting room ("ContinueInvestigate")
+    CampaignPose bomb;                     // the bomb on the meeting-room table
+    std::string where = "bank";
+};
+
 // One campaign level as its file describes it (content/campaign/levels/README.md).
 struct CampaignLevelSpec {
     std::string file;
@@ -89,6 +108,7 @@ struct CampaignLevelSpec {
     std::map<std::string, CampaignPose, std::less<>> poses;
     std::vector<RouteItem> route;
     std::vector<SceneryItem> scenery;
+    std::optional<CampaignBankSpec> bank;  // level 3 only
 
     const RouteItem* Find(std::string_view itemName) const;
     std::vector<const RouteItem*> OfKind(RouteKind kind) const;

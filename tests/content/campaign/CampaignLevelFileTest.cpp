@@ -119,6 +119,25 @@ const Fault faults[] = {
      "level0.json: roads[0].points[1]: closer than 0.5 m"},
     {"a name with a space", 2, [](Json& j) { j["route"][0]["name"] = "Village Crowd"; },
      "level2.json: route[0].name: letters and digits only"},
+    {"the bank gone", 3, [](Json& j) { j.erase("bank"); }, "level3.json: bank: missing"},
+    {"a bank on another level", 2, [](Json& j) { j["bank"] = Json::parse(ReadFile(3))["bank"]; },
+     "level2.json: bank: only level 3 has the bank"},
+    {"a code of letters", 3, [](Json& j) { j["bank"]["code"] = "72a0"; }, "level3.json: bank.code: four digits"},
+    {"a code of five digits", 3, [](Json& j) { j["bank"]["code"] = "72200"; }, "level3.json: bank.code: four digits"},
+    {"two investigation points", 3, [](Json& j) { j["bank"]["points"].erase(2); },
+     "level3.json: bank.points: a list of 3 to 8 places"},
+    {"three clues", 3, [](Json& j) { j["bank"]["clues"].erase(0); }, "level3.json: bank.clues: a list of exactly 4 places"},
+    {"a point outside the bank", 3, [](Json& j) { j["bank"]["points"][1]["position"] = {-30, 0, 0}; },
+     "level3.json: bank.points[1].position: outside the bank"},
+    {"a clue's name used twice", 3, [](Json& j) { j["bank"]["clues"][3]["name"] = "ShowCode0"; },
+     "level3.json: bank.clues[3].name: 'ShowCode0' is used twice"},
+    {"the bomb gone", 3, [](Json& j) { j["bank"].erase("bomb"); }, "level3.json: bank.bomb: missing"},
+    {"the bank's building gone", 3,
+     [](Json& j) {
+         Json& scenery = j["scenery"];
+         scenery.erase(scenery.end() - 1);
+     },
+     "level3.json: scenery: level 3's bank needs its building"},
 };
 
 class RefusedFile : public ::testing::TestWithParam<Fault> {};
