@@ -317,8 +317,11 @@ void PlayableDirector::EvaluateAudio() {
         const double offset = track.OffsetAt(clip, currentTime);
         if (clip != state.clip) {
             if (state.clip >= 0) source->Stop();
-            state.clip = clip;
+            state.clip = -1;
+            // A source switched on later in the same activation (a child of
+            // the director's object) starts at the next evaluation.
             if (clip < 0 || !source->isActiveAndEnabled()) continue;
+            state.clip = clip;
             const AudioTrack::Clip& c = track.clips()[static_cast<std::size_t>(clip)];
             source->clip = c.clip;
             source->loop = c.loop;
