@@ -7,6 +7,7 @@
 #include "content/battle/models/ModelParts.h"
 #include "content/bomb/BombRig.h"
 #include "content/campaign/CampaignBuild.h"
+#include "content/campaign/CutsceneBuilder.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -205,6 +206,7 @@ struct BankBuild {
     GameObject* bank;
     GameObject* story;  // inside the bank: what the blast takes with it
     GameManager& gm;
+    GameObject* subtitles;  // the cutscenes' lines go here
 
     Vector3 World(const Vector3& local) const { return bank->transform()->TransformPoint(local); }
     Quaternion Facing(float yaw) const { return bank->transform()->rotation() * Quaternion::Euler(0, yaw, 0); }
@@ -226,46 +228,44 @@ GameObject* Mate(BankBuild& k, GameObject* parent, const char* name, const Vecto
 
 Animator* AnimatorOf(GameObject* soldier) { return soldier->GetComponent<Animator>(); }
 
-// A cutscene's own view, over the level's while it plays.
-GameObject* ShotCamera(CampaignBuild& b, GameObject* folder) {
-    GameObject* go = b.Group("CutsceneCamera", folder);
-    auto* camera = go->AddComponent<Camera>();
-    camera->fieldOfView = 50.0f;
-    camera->nearClipPlane = 0.1f;
-    camera->farClipPlane = 400.0f;
-    camera->depth = 4.0f;
-    go->SetActive(false);
-    return go;
-}
-
-// The line under a cutscene.
-GameObject* Subtitle(CampaignBuild& b, std::string_view name, std::string_view line) {
-    GameObject* canvas = HudLayout::Canvas(b.scene, name, 25);
-    RectTransform* band = b.ui.At("Band", canvas, {0.5f, 0.0f}, {0, 60}, {1000, 70});
-    b.ui.Paint(band->gameObject(), Color(0.0f, 0.0f, 0.0f, 0.6f));
-    b.ui.Label("Text", band->gameObject(), line, 28, Color(0.96f, 0.94f, 0.86f, 1.0f));
-    canvas->SetActive(false);
-    return canvas;
-}
-
 Vector3 LookEuler(const Vector3& from, const Vector3& to) { return Quaternion::LookRotation(to - from).eulerAngles(); }
 
-// A camera move from `from` to `to`, looking at `lookA` then `lookB`, in world space.
-void CameraMove(TimelineAsset& t, GameObject* camera, double end, const Vector3& from, const Vector3& lookA,
-                const Vector3& to, const Vector3& lookB, bool keepAtEnd = false) {
-    TransformTrack& track = t.AddTransformTrack(camera->transform());
-    track.worldSpace = true;
-    track.interpolation = KeyInterpolation::Smooth;
-    track.AddKey(0.0, from, LookEuler(from, lookA)).AddKey(end, to, LookEuler(to, lookB));
-    ActivationTrack& shown = t.AddActivationTrack(camera);
-    shown.AddClip(0.0, end);
-    if (keepAtEnd) shown.postPlayback = ActivationPostPlayback::LeaveAsIs;
+// One camera gliding from `from` to `to` over the whole cutscene, looking at
+// `lookA` then `lookB` (world space: the bank's cutscenes stand at the origin).
+CutsceneTable::Shot Glide(double end, const Vector3& from, const Vector3& lookA, const Vector3& to, const Vector3& lookB) {
+    CutsceneTable::Shot shot;
+    shot.end = end;
+    shot.from = from;
+    shot.fromEuler = LookEuler(from, lookA);
+    shot.to = to;
+    shot.toEuler = LookEuler(to, lookB);
+    return shot;
 }
 
-PlayableDirector* Director(GameObject* folder, std::shared_ptr<TimelineAsset> timeline) {
-    auto* director = folder->AddComponent<PlayableDirector>();
-    director->SetPlayableAsset(std::move(timeline));
-    return director;
+CutsceneTable::Move Walk(GameObject* who, double start, double end, const Vector3& from, const Vector3& to) {
+    const Vector3 heading = LookEuler(from, to);
+    return {who->transform(), start, end, from, heading, to, heading};
+}
+
+// A stand-in the cutscene switches on while it plays.
+GameObject* Cast(BankBuild& k, const char* name, const Vector3& at, float yaw, float tint) {
+    GameObject* mate = Mate(k, k.b.levelRoot, name, at, yaw, tint);
+    mate->SetActive(false);
+    return mate;
+}
+
+// The bank's cutscenes: under the level, their lines on the bank's subtitle canvas, their cues to the controller.
+Cutscene Build(BankBuild& k, const CutsceneTable& table) {
+    CutsceneBuilder builder(k.b.scene, k.b.ui);
+    return builder.Build(table, k.b.levelRoot, Receiver(k.b), k.subtitles);
+}
+
+// An object the cutscene leaves switched on when it stops.
+void ShowFromEnd(Cutscene& cutscene, GameObject* object, double from) {
+    if (!object) return;
+    ActivationTrack& track = cutscene.timeline->AddActivationTrack(object);
+    track.AddClip(from, cutscene.timeline->duration());
+    track.postPlayback = ActivationPostPlayback::Active;
 }
 
 // Footprints along a path (world points), left and right in turn.
@@ -387,72 +387,53 @@ MiniMapItem* Point(BankBuild& k, std::size_t i, const CampaignBankSpot& spot) {
 // shows the way to the meeting room).
 GameObject* PointCutscene(BankBuild& k, std::size_t i, const CampaignBankSpot& spot, bool last, GameObject* trail3,
                           GameObject* meetingVolume) {
-    CampaignBuild& b = k.b;
     constexpr double end = 4.5;
-    GameObject* folder = b.Group("InvestigationCutscene" + std::to_string(i), b.levelRoot);
     const PointLook look = PointLookOf(i);
-    auto timeline = TimelineAsset::Create("Investigation" + std::to_string(i));
-    timeline->SetDuration(end);
-    GameObject* mate = Mate(k, folder, "Investigator", spot.position, spot.yaw, 1.0f);
     const Vector3 from = k.World(spot.position), near = k.World(BankBuild::Ahead(spot, look.propAhead - 0.9f));
-    TransformTrack& walk = timeline->AddTransformTrack(mate->transform());
-    walk.worldSpace = true;
-    walk.AddKey(0.0, from, k.Facing(spot.yaw)).AddKey(1.4, near, k.Facing(spot.yaw));
-    AnimationTrack& moves = timeline->AddAnimationTrack(AnimatorOf(mate));
-    moves.AddClip(0.0, States::Walk, 0.1f).AddClip(1.4, States::Idle, 0.25f);
     const Vector3 thing = k.World(BankBuild::Ahead(spot, look.propAhead) + Vector3(0, 1.2f, 0));
     const Quaternion facing = k.Facing(spot.yaw);
-    const Vector3 wide = from + facing * Vector3(2.4f, 2.4f, -2.6f);
-    const Vector3 close = near + facing * Vector3(-1.2f, 1.7f, -1.0f);
-    CameraMove(*timeline, ShotCamera(b, folder), end, wide, thing, close, thing);
-    timeline->AddActivationTrack(Subtitle(b, "InvestigationSubtitle" + std::to_string(i), look.line)).AddClip(0.3, end);
+    GameObject* mate = Cast(k, ("Investigator" + std::to_string(i)).c_str(), spot.position, spot.yaw, 1.0f);
+    CutsceneTable t;
+    t.name = "InvestigationCutscene" + std::to_string(i);
+    t.duration = end;
+    t.shots = {Glide(end, from + facing * Vector3(2.4f, 2.4f, -2.6f), thing, near + facing * Vector3(-1.2f, 1.7f, -1.0f), thing)};
+    t.shows = {{mate, 0.0, end}};
+    t.moves = {Walk(mate, 0.0, 1.4, from, near)};
+    t.animations = {{AnimatorOf(mate), 0.0, std::string(States::Walk), 0.1f},
+                    {AnimatorOf(mate), 1.4, std::string(States::Idle), 0.25f}};
+    t.lines = {{0.3, end, look.line}};
+    t.cues = {{end - 0.05, "NextPointToInvestigate", {}}, {end - 0.05, "DisableInvestigationAnimationFolders", {}}};
+    Cutscene cutscene = Build(k, t);
     if (last) {
         // The way on: footprints to the meeting room, the hint, the friend's volume.
-        for (GameObject* shown : {trail3, meetingVolume, k.gm.lvl4GoToFriendPanel.get()}) {
-            if (!shown) continue;
-            ActivationTrack& track = timeline->AddActivationTrack(shown);
-            track.AddClip(end - 0.3, end);
-            track.postPlayback = ActivationPostPlayback::Active;
-        }
+        for (GameObject* shown : {trail3, meetingVolume, k.gm.lvl4GoToFriendPanel.get()}) ShowFromEnd(cutscene, shown, end - 0.3);
     }
-    timeline->AddSignalTrack(Receiver(b))
-        .AddSignal(end - 0.05, "NextPointToInvestigate")
-        .AddSignal(end - 0.05, "DisableInvestigationAnimationFolders");
-    Director(folder, timeline);
-    folder->SetActive(false);
-    return folder;
+    return cutscene.root;
 }
 
 // ---- the friends and the fake bomb ----
 
+// The friends get out with the soldier and go in ahead of him: one to search
+// the hall, one on to the meeting room.
 void BankEntering(BankBuild& k) {
-    CampaignBuild& b = k.b;
     constexpr double end = 7.0;
-    GameObject* folder = b.Group("BankEnteringAnimation", b.levelRoot);
-    auto timeline = TimelineAsset::Create("BankEntering");
-    timeline->SetDuration(end);
     const Layout& l = k.layout;
-    const Vector3 outside{0, 0, -l.d * 0.5f - 6.0f};
-    const Vector3 doorIn{0, 0, l.front() + 2.0f};
+    CutsceneTable t;
+    t.name = "BankEnteringAnimation";
+    t.duration = end;
     const float offsets[] = {-0.8f, 0.8f};
     for (int i = 0; i < 2; ++i) {
-        const float o = offsets[i];
-        GameObject* mate = Mate(k, folder, i == 0 ? "FriendA" : "FriendB", outside + Vector3(o, 0, 0), 0.0f, 0.9f);
-        // One to where the searching friend stands, one on to the meeting room's door.
+        const Vector3 outside{offsets[i], 0, -l.d * 0.5f - 6.0f}, doorIn{offsets[i], 0, l.front() + 2.0f};
         const Vector3 target = i == 0 ? k.spec.searchingFriend.position : Vector3(l.meetingDoorX(), 0, l.partition() - 1.5f);
-        TransformTrack& walk = timeline->AddTransformTrack(mate->transform());
-        walk.worldSpace = true;
-        const Vector3 a = k.World(outside + Vector3(o, 0, 0)), c = k.World(doorIn + Vector3(o, 0, 0)), e = k.World(target);
-        walk.AddKey(0.0, a, Quaternion::LookRotation(c - a))
-            .AddKey(4.0, c, Quaternion::LookRotation(c - a))
-            .AddKey(6.5, e, Quaternion::LookRotation(e - c));
-        timeline->AddAnimationTrack(AnimatorOf(mate)).AddClip(0.0, States::Walk, 0.1f).AddClip(6.5, States::Idle, 0.2f);
-        timeline->AddActivationTrack(mate).AddClip(0.0, end);
+        GameObject* mate = Cast(k, i == 0 ? "FriendA" : "FriendB", outside, 0.0f, 0.9f);
+        t.shows.push_back({mate, 0.0, end});
+        t.moves.push_back(Walk(mate, 0.0, 4.0, k.World(outside), k.World(doorIn)));
+        t.moves.push_back(Walk(mate, 4.0, 6.5, k.World(doorIn), k.World(target)));
+        t.animations.push_back({AnimatorOf(mate), 0.0, std::string(States::Walk), 0.1f});
+        t.animations.push_back({AnimatorOf(mate), 6.5, std::string(States::Idle), 0.2f});
     }
-    timeline->AddSignalTrack(Receiver(b)).AddSignal(end - 0.05, "Lvl4BankEnteringAnimatinEnd");
-    Director(folder, timeline);
-    folder->SetActive(false);
-    k.gm.lvl4BankEnteringAnimationFolder = folder;
+    t.cues = {{end - 0.05, "Lvl4BankEnteringAnimatinEnd", {}}};
+    k.gm.lvl4BankEnteringAnimationFolder = Build(k, t).root;
 }
 
 GameObject* FakeBombModel(BankBuild& k) {
@@ -474,30 +455,26 @@ GameObject* FakeBombModel(BankBuild& k) {
 // clock in a case. Meanwhile the soldier and his controls are out of the way;
 // its end gives them back with point 2's markers.
 void FakeBombCutscene(BankBuild& k, GameObject* fake) {
-    CampaignBuild& b = k.b;
     constexpr double end = 6.0;
-    GameObject* folder = b.Group("FakeBombAnimation", b.levelRoot);
-    auto timeline = TimelineAsset::Create("FakeBomb");
-    timeline->SetDuration(end);
     const CampaignPose& at = k.spec.fakeBomb;
     const Vector3 kneel = at.position + Quaternion::Euler(0, at.yaw, 0) * Vector3(0, 0, -0.9f);
-    GameObject* mate = Mate(k, folder, "FriendAtTheBomb", kneel, at.yaw, 0.9f);
+    GameObject* mate = Cast(k, "FriendAtTheBomb", kneel, at.yaw, 0.9f);
     AnimatorOf(mate)->SetBool(SoldierParameters::Aim, true);  // his rifle on the case
     const Vector3 bomb = k.World(at.position + Vector3(0, 0.3f, 0));
     const Quaternion facing = k.Facing(at.yaw);
-    CameraMove(*timeline, ShotCamera(b, folder), end, bomb + facing * Vector3(-2.2f, 1.6f, -2.0f), bomb,
-               bomb + facing * Vector3(1.0f, 0.9f, -1.1f), bomb);
-    timeline->AddActivationTrack(Subtitle(b, "FakeBombSubtitle", "A bomb? No: an alarm clock in a case. A decoy."))
-        .AddClip(0.6, end);
-    if (GameObject* black = b.handler->blackPanel.get()) timeline->AddActivationTrack(black).AddClip(0.0, 0.4);
-    // Out of the way while it plays (back as they were when it stops).
-    const TpsCharacterThings& t = k.gm.tpsCharacterThings;
-    if (t.tpsCharacter) timeline->AddActivationTrack(t.tpsCharacter->gameObject());
-    if (t.tpsCanvas) timeline->AddActivationTrack(t.tpsCanvas->gameObject());
-    timeline->AddSignalTrack(Receiver(b)).AddSignal(end - 0.05, "Lvl4FakeBombAnimationEnd");
-    Director(folder, timeline);
-    folder->SetActive(false);
-    k.gm.lvl4FakeBombAnimation = folder;
+    CutsceneTable t;
+    t.name = "FakeBombAnimation";
+    t.duration = end;
+    t.shots = {Glide(end, bomb + facing * Vector3(-2.2f, 1.6f, -2.0f), bomb, bomb + facing * Vector3(1.0f, 0.9f, -1.1f), bomb)};
+    t.shows = {{mate, 0.0, end}, {k.b.handler->blackPanel.get(), 0.0, 0.4}};
+    t.lines = {{0.6, end, "A bomb? No: an alarm clock in a case. A decoy."}};
+    t.cues = {{end - 0.05, "Lvl4FakeBombAnimationEnd", {}}};
+    Cutscene cutscene = Build(k, t);
+    // Out of the way while it plays (a track without clips), back as they were when it stops.
+    const TpsCharacterThings& s = k.gm.tpsCharacterThings;
+    if (s.tpsCharacter) cutscene.timeline->AddActivationTrack(s.tpsCharacter->gameObject());
+    if (s.tpsCanvas) cutscene.timeline->AddActivationTrack(s.tpsCanvas->gameObject());
+    k.gm.lvl4FakeBombAnimation = cutscene.root;
     k.gm.lvl4FakeBombInvestigation = fake;
 }
 
@@ -551,31 +528,27 @@ struct BombParts {
     GameObject* bomb = nullptr;
 };
 
-// The ending after a defusal: from outside, the friends come out of the bank.
+// The ending after a defusal: from outside, the soldier and his friends come
+// out of the bank; its view stays behind the result.
 GameObject* Ending(BankBuild& k) {
-    CampaignBuild& b = k.b;
     constexpr double end = 6.0;
-    GameObject* folder = b.Group("BankEnding", b.levelRoot);
-    auto timeline = TimelineAsset::Create("BankEnding");
-    timeline->SetDuration(end);
     const Layout& l = k.layout;
+    CutsceneTable t;
+    t.name = "BankEnding";
+    t.duration = end;
     for (int i = 0; i < 3; ++i) {
-        const float o = static_cast<float>(i - 1) * 1.0f;
-        GameObject* mate = Mate(k, folder, i == 1 ? "Soldier" : "Friend", {o, 0, l.front() + 1.5f}, 180.0f, 0.9f + 0.05f * i);
-        TransformTrack& walk = timeline->AddTransformTrack(mate->transform());
-        walk.worldSpace = true;
-        walk.AddKey(0.0, k.World({o, 0, l.front() + 1.5f}), k.Facing(180))
-            .AddKey(5.0, k.World({o * 1.6f, 0, -l.d * 0.5f - 7.0f}), k.Facing(180));
-        timeline->AddAnimationTrack(AnimatorOf(mate)).AddClip(0.0, States::Walk).AddClip(5.0, States::Idle, 0.3f);
+        const float o = static_cast<float>(i - 1);
+        const Vector3 in{o, 0, l.front() + 1.5f}, out{o * 1.6f, 0, -l.d * 0.5f - 7.0f};
+        GameObject* mate = Cast(k, i == 1 ? "EndingSoldier" : "EndingFriend", in, 180.0f, 0.9f + 0.05f * static_cast<float>(i));
+        t.shows.push_back({mate, 0.0, end});
+        t.moves.push_back(Walk(mate, 0.0, 5.0, k.World(in), k.World(out)));
+        t.animations.push_back({AnimatorOf(mate), 0.0, std::string(States::Walk), 0.1f});
+        t.animations.push_back({AnimatorOf(mate), 5.0, std::string(States::Idle), 0.3f});
     }
     const Vector3 door = k.World({0, 2.5f, l.front()});
-    CameraMove(*timeline, ShotCamera(b, folder), end, k.World({6, 2.2f, -l.d * 0.5f - 10.0f}), door,
-               k.World({9, 4.0f, -l.d * 0.5f - 20.0f}), door, true);  // the view stays behind the result
-    timeline->AddActivationTrack(Subtitle(b, "BankEndingSubtitle", "Defused. The city sleeps on, none the wiser."))
-        .AddClip(1.0, end);
-    Director(folder, timeline);
-    folder->SetActive(false);
-    return folder;
+    t.shots = {Glide(end, k.World({6, 2.2f, -l.d * 0.5f - 10.0f}), door, k.World({9, 4.0f, -l.d * 0.5f - 20.0f}), door)};
+    t.lines = {{1.0, end, "Defused. The city sleeps on, none the wiser."}};
+    return Build(k, t).root;
 }
 
 BombParts Bomb(BankBuild& k, GameObject* friends, GameObject* ending) {
@@ -593,7 +566,7 @@ BombParts Bomb(BankBuild& k, GameObject* friends, GameObject* ending) {
     wiring.bombParent = k.bank;
     wiring.position = k.World(k.spec.bomb.position);
     wiring.rotation = k.Facing(k.spec.bomb.yaw);
-    wiring.code = k.spec.code;
+    wiring.code = b.spec.bombCode;  // the one code the clues show and the ad reveals
     wiring.countdownSeconds = k.spec.countdown;
     wiring.bankOriginal = k.bank;
     wiring.bankExplode = ruin;
@@ -616,30 +589,23 @@ BombParts Bomb(BankBuild& k, GameObject* friends, GameObject* ending) {
     return {rig.root, rig.defuseScene, rig.bomb};
 }
 
-// The friend shows the bomb on the meeting table; at the end the bomb scene begins.
+// The friend shows the bomb on the meeting table; at its end the bomb scene
+// begins (it stops there, so its camera gives way to the bomb's).
 void ContinueInvestigation(BankBuild& k, const BombParts& bomb) {
-    CampaignBuild& b = k.b;
     constexpr double end = 5.0;
-    GameObject* folder = b.Group("ContinueInvestigateFolder", b.levelRoot);
-    auto timeline = TimelineAsset::Create("ContinueInvestigation");
-    timeline->SetDuration(end);
     const Layout& l = k.layout;
     const Vector3 target = k.World(k.spec.bomb.position + Vector3(0, 0.15f, 0));
-    CameraMove(*timeline, ShotCamera(b, folder), end, k.World({l.meetingDoorX(), 2.6f, l.partition() - 1.5f}), target,
-               target + k.Facing(k.spec.bomb.yaw) * Vector3(0.4f, 0.9f, -1.4f), target);
-    timeline->AddActivationTrack(Subtitle(b, "ContinueInvestigateSubtitle",
-                                          "Here is the real one, thirty seconds on its clock. The code!"))
-        .AddClip(0.5, end);
-    for (GameObject* part : {bomb.root, bomb.defuseScene, bomb.bomb}) {
-        if (!part) continue;
-        ActivationTrack& track = timeline->AddActivationTrack(part);
-        track.AddClip(end - 0.1, end);
-        track.postPlayback = ActivationPostPlayback::Active;
-    }
-    timeline->AddSignalTrack(Receiver(b)).AddSignal(end - 0.05, "BombDefuseStart");
-    Director(folder, timeline);
-    folder->SetActive(false);
-    k.gm.lvl4ContinueInvestigateFolder = folder;
+    CutsceneTable t;
+    t.name = "ContinueInvestigateFolder";
+    t.duration = end;
+    t.shots = {Glide(end, k.World({l.meetingDoorX(), 2.6f, l.partition() - 1.5f}), target,
+                     target + k.Facing(k.spec.bomb.yaw) * Vector3(0.4f, 0.9f, -1.4f), target)};
+    t.lines = {{0.5, end, "Here is the real one, thirty seconds on its clock. The code!"}};
+    t.cues = {{end - 0.05, "BombDefuseStart", {}}};
+    Cutscene cutscene = Build(k, t);
+    for (GameObject* part : {bomb.root, bomb.defuseScene, bomb.bomb}) ShowFromEnd(cutscene, part, end - 0.1);
+    cutscene.director->extrapolationMode = DirectorWrapMode::None;
+    k.gm.lvl4ContinueInvestigateFolder = cutscene.root;
 }
 
 GameObject* MeetingVolume(BankBuild& k) {
@@ -684,9 +650,10 @@ void BuildBankBuilding(CampaignBuild& b, const SceneryItem& item, GameObject* pa
 
 void BuildCampaignBank(CampaignBuild& b) {
     if (!b.spec.bank || !b.bank) return;
-    BankBuild k{b, *b.spec.bank, LayoutOf(b.bankSize), b.bank, b.Group("BankStory", b.bank), *b.gm};
+    BankBuild k{b, *b.spec.bank, LayoutOf(b.bankSize), b.bank, b.Group("BankStory", b.bank), *b.gm, nullptr};
+    k.subtitles = b.ui.Fill("Lines", HudLayout::Canvas(b.scene, "BankSubtitles", 25))->gameObject();
     GameManager& gm = *b.gm;
-    gm.bombCode = k.spec.code;
+    gm.bombCode = b.spec.bombCode;
     const Layout& l = k.layout;
 
     Door(k, "FrontDoor", 0.0f, l.front() + Layout::wall * 0.5f, Layout::doorHalf);

@@ -102,6 +102,7 @@ public:
         if (const Json* poses = Optional(root, "poses")) Poses(*poses, spec);
         spec.route = Route(Member(root, "route", "", true), spec.roads.front());
         if (const Json* scenery = Optional(root, "scenery")) spec.scenery = Scenery(*scenery);
+        if (Optional(root, "bombCode")) spec.bombCode = BombCode(root);
         if (const Json* bank = Optional(root, "bank")) spec.bank = Bank(*bank);
         return spec;
     }
@@ -316,6 +317,14 @@ private:
         return route;
     }
 
+    // Four digits: what the bomb's dial pad takes.
+    static std::string BombCode(const Json& root) {
+        const std::string code = Text(root, "bombCode", "", 4, true);
+        if (code.size() != 4 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            throw Refused{"bombCode", "four digits"};
+        }
+        return code;
+    }
     static CampaignBankSpec Bank(const Json& bank);
 
     static std::vector<SceneryItem> Scenery(const Json& list) {
@@ -346,12 +355,8 @@ private:
 
 // The bank of level 3: where things stand inside it, and its code.
 CampaignBankSpec Reader::Bank(const Json& bank) {
-    if (!bank.is_object()) throw Refused{"bank", "an object with code, points, clues and the bank's people"};
+    if (!bank.is_object()) throw Refused{"bank", "an object with points, clues and the bank's people"};
     CampaignBankSpec spec;
-    spec.code = Text(bank, "code", "bank", 8, true);
-    if (spec.code.size() != 4 || !std::all_of(spec.code.begin(), spec.code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        throw Refused{"bank.code", "four digits"};
-    }
     spec.countdown = static_cast<float>(Num(bank, "countdown", "bank", 5.0, 600.0, false, 30.0));
     auto spots = [&](const char* key, std::size_t least, std::size_t most) {
         const Json& list = Member(bank, key, "bank", true);
@@ -430,7 +435,8 @@ void CheckCourse(const CampaignLevelSpec& spec) {
         need(!ringWith("Parking Point", false), "route", "level 3 has no \"Parking Point\"");
         pose("lvl4PlayerBankPos");
         pose("lvl4TruckEndPos");
-        need(spec.bank.has_value(), "bank", "missing (level 3's investigation: code, points, clues)");
+        need(!spec.bombCode.empty(), "bombCode", "missing (level 3's bomb needs its code)");
+        need(spec.bank.has_value(), "bank", "missing (level 3's investigation: points, clues, the bomb)");
         CheckBank(spec);
     } else {
         need(ringWith("Parking Point", false), "route", "a ring with volumeTag \"Parking Point\"");

@@ -81,7 +81,6 @@ struct CampaignBankSpot {
     float yaw = 0.0f;  // the way the soldier faces there
 };
 struct CampaignBankSpec {
-    std::string code;                      // the bomb's code: the clues show it digit by digit
     float countdown = 30.0f;               // the bomb's seconds
     std::vector<CampaignBankSpot> points;  // the investigation points, in order (point 2: the fake bomb's)
     std::vector<CampaignBankSpot> clues;   // the four signs on the walls ("ShowCode" volumes)
@@ -108,6 +107,8 @@ struct CampaignLevelSpec {
     std::map<std::string, CampaignPose, std::less<>> poses;
     std::vector<RouteItem> route;
     std::vector<SceneryItem> scenery;
+    // The bomb's code (level 3): the clues show its digits, the ad reveals it, the bomb takes it.
+    std::string bombCode;
     std::optional<CampaignBankSpec> bank;  // level 3 only
 
     const RouteItem* Find(std::string_view itemName) const;

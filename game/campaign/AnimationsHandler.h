@@ -8,8 +8,13 @@
 
 namespace fc {
 
+class CapsuleCollider;
+class CharacterController;
 class GameManager;
 class GameObject;
+class PlayableDirector;
+class StarterController;
+class Transform;
 
 // The campaign's cutscene sequencer, as far as the drive needs it: the end of
 // a level's intro, which puts the player in the truck in vehicle mode with
@@ -34,6 +39,28 @@ public:
     // One cutscene per level number; [4] is also the fight group of level 4.
     std::vector<Ref<GameObject>> animationFolders;
     std::vector<Ref<GameObject>> allCutSceneTexts;
+
+    // ---- boot-camp drills (level 0): scene-configured ----
+    Ref<StarterController> thirdPersonController;  // the drill soldier's; its animator takes "Walk", "Prone"
+    Ref<PlayableDirector> lvl1AnimationFolder;     // level 0's intro
+    Ref<CapsuleCollider> tpsCapsuleCollider;
+    Ref<CharacterController> characterController;
+    Ref<GameObject> jumpOverObstacleInstruction;
+    Ref<GameObject> crawlingInstruction;
+    Ref<GameObject> respawnParticles;
+    Ref<GameObject> stayInLinePanel;
+    Ref<GameObject> redPanel;
+    Ref<GameObject> traningProbs;
+    Ref<GameObject> weaponSwitchBton;
+    Ref<GameObject> tutorialSkipButton;
+    Ref<Transform> jumpingStartPos;
+    Ref<Transform> crawlingStartPos;
+    Ref<Transform> tpsCharacterForCutScene;  // the drill soldier
+    std::vector<Ref<GameObject>> Lvl1ArmyCandidates;
+    std::vector<Ref<GameObject>> healthImages;  // five markers
+    // ---- boot-camp drills: state ----
+    int counter = 0;        // 0 before the drills, 1 jumping, 2 crawling
+    int colliderCount = 0;  // 0 standing, 1 prone
 
     AnimationsHandler();
 
