@@ -109,7 +109,7 @@ void Facade(CampaignBuild& b, GameObject* bank, const Layout& l) {
         ->castShadows = false;
     for (int i = 0; i < 6; ++i) {
         const float x = (static_cast<float>(i) - 2.5f) * l.w * 0.11f;
-        if (std::fabs(x) < Layout::doorHalf + 0.6f) continue;  // the way in stays clear
+        if (std::fabs(x) < Layout::doorHalf + 1.0f) continue;  // the way in stays clear
         b.Solid("Column", bank, PrimitiveType::Cylinder, {x, l.h * 0.5f, z0 + 1.2f}, {}, {0.9f, l.h * 0.5f, 0.9f},
                 Color(0.90f, 0.88f, 0.80f))
             ->AddComponent<BoxCollider>();
@@ -179,8 +179,8 @@ void Furniture(CampaignBuild& b, GameObject* bank, const Layout& l) {
             marble);
     b.Solid("CounterScreen", props, PrimitiveType::Box, {-l.w * 0.16f, 1.7f, counterZ + 0.3f}, {}, {l.w * 0.42f, 1.0f, 0.04f},
             Color(0.6f, 0.75f, 0.8f, 0.35f));
-    for (float x : {-l.w * 0.3f, l.w * 0.05f}) {
-        Box(b, "Bench", props, {x, 0.25f, l.front() + 5.0f}, {3.0f, 0.5f, 0.8f}, woodDark, true);
+    for (float x : {-l.w * 0.3f, l.w * 0.3f}) {
+        Box(b, "Bench", props, {x, 0.25f, l.front() + 1.0f}, {3.0f, 0.5f, 0.8f}, woodDark, true);
     }
     // The meeting room: a long table and its chairs.
     const float tableZ = (l.partition() + l.d * 0.5f) * 0.5f + 0.6f;
