@@ -43,7 +43,8 @@ using A = CampaignArt;
 using States = SoldierStates;
 
 const Color sandstone{0.80f, 0.77f, 0.68f, 1.0f};
-const Color marble{0.84f, 0.82f, 0.77f, 1.0f};
+const Color marble{0.62f, 0.58f, 0.52f, 1.0f};
+const Color plaster{0.70f, 0.66f, 0.58f, 1.0f};
 const Color woodDark{0.36f, 0.22f, 0.12f, 1.0f};
 const Color carpet{0.36f, 0.12f, 0.11f, 1.0f};
 const Color vaultSteel{0.50f, 0.52f, 0.55f, 1.0f};
@@ -77,10 +78,10 @@ GameObject* Box(CampaignBuild& b, const char* name, GameObject* parent, const Ve
 // A wall from x0 to x1 (or z0 to z1) with its bottom at y0.
 void WallX(CampaignBuild& b, GameObject* parent, float x0, float x1, float z, float y0, float y1) {
     if (x1 - x0 < 0.05f || y1 - y0 < 0.05f) return;
-    Box(b, "Wall", parent, {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f, z}, {x1 - x0, y1 - y0, Layout::wall}, sandstone, true);
+    Box(b, "Wall", parent, {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f, z}, {x1 - x0, y1 - y0, Layout::wall}, plaster, true);
 }
 void WallZ(CampaignBuild& b, GameObject* parent, float x, float z0, float z1, float height) {
-    Box(b, "Wall", parent, {x, height * 0.5f, (z0 + z1) * 0.5f}, {Layout::wall, height, z1 - z0}, sandstone, true);
+    Box(b, "Wall", parent, {x, height * 0.5f, (z0 + z1) * 0.5f}, {Layout::wall, height, z1 - z0}, plaster, true);
 }
 
 // A wall across x with a doorway from `left` to `right`.
@@ -98,7 +99,7 @@ void Lamp(CampaignBuild& b, GameObject* parent, const Vector3& at, float range) 
     auto* light = lamp->AddComponent<Light>();
     light->type = LightType::Point;
     light->range = range;
-    light->intensity = 1.3f;
+    light->intensity = 0.7f;
     light->color = A::lampGlow;
 }
 
@@ -457,15 +458,18 @@ GameObject* FakeBombModel(BankBuild& k) {
 void FakeBombCutscene(BankBuild& k, GameObject* fake) {
     constexpr double end = 6.0;
     const CampaignPose& at = k.spec.fakeBomb;
-    const Vector3 kneel = at.position + Quaternion::Euler(0, at.yaw, 0) * Vector3(0, 0, -0.9f);
-    GameObject* mate = Cast(k, "FriendAtTheBomb", kneel, at.yaw, 0.9f);
+    // Beside the case, turned to it, in view of the shot.
+    const Vector3 beside = at.position + Quaternion::Euler(0, at.yaw, 0) * Vector3(1.2f, 0, -0.9f);
+    const Vector3 toCase = at.position - beside;
+    GameObject* mate = Cast(k, "FriendAtTheBomb", beside, std::atan2(toCase.x, toCase.z) * 57.29578f, 0.9f);
     AnimatorOf(mate)->SetBool(SoldierParameters::Aim, true);  // his rifle on the case
     const Vector3 bomb = k.World(at.position + Vector3(0, 0.3f, 0));
     const Quaternion facing = k.Facing(at.yaw);
     CutsceneTable t;
     t.name = "FakeBombAnimation";
     t.duration = end;
-    t.shots = {Glide(end, bomb + facing * Vector3(-2.2f, 1.6f, -2.0f), bomb, bomb + facing * Vector3(1.0f, 0.9f, -1.1f), bomb)};
+    // From the case's far side, the friend kneeling behind it.
+    t.shots = {Glide(end, bomb + facing * Vector3(3.2f, 2.4f, 2.6f), bomb, bomb + facing * Vector3(2.2f, 1.7f, 2.0f), bomb)};
     t.shows = {{mate, 0.0, end}, {k.b.handler->blackPanel.get(), 0.0, 0.4}};
     t.lines = {{0.6, end, "A bomb? No: an alarm clock in a case. A decoy."}};
     t.cues = {{end - 0.05, "Lvl4FakeBombAnimationEnd", {}}};
@@ -502,6 +506,14 @@ void Clue(BankBuild& k, const CampaignBankSpot& spot) {
     light->range = 4.0f;
     light->intensity = 1.6f;
     light->color = clueGlow;
+    // While the clue shows, the soldier's camera is off: the clue's own view of the sign.
+    GameObject* eye = b.Group("ClueCamera", clue);
+    eye->transform()->SetLocalPosition({0.6f, 0.1f, -2.4f});
+    eye->transform()->SetLocalEulerAngles(LookEuler({0.6f, 0.1f, -2.4f}, {0, 0, 0}));
+    auto* camera = eye->AddComponent<Camera>();
+    camera->fieldOfView = 50.0f;
+    camera->nearClipPlane = 0.1f;
+    camera->depth = 4.0f;
     clue->SetActive(false);
     // The sign itself: a chalk square with a red mark, on the wall.
     GameObject* sign = b.Group(spot.name + "Sign", k.story);
@@ -538,7 +550,7 @@ GameObject* Ending(BankBuild& k) {
     t.duration = end;
     for (int i = 0; i < 3; ++i) {
         const float o = static_cast<float>(i - 1);
-        const Vector3 in{o, 0, l.front() + 1.5f}, out{o * 1.6f, 0, -l.d * 0.5f - 7.0f};
+        const Vector3 in{o, 0, l.front() - 1.0f}, out{o * 1.6f, 0, -l.d * 0.5f - 7.0f};
         GameObject* mate = Cast(k, i == 1 ? "EndingSoldier" : "EndingFriend", in, 180.0f, 0.9f + 0.05f * static_cast<float>(i));
         t.shows.push_back({mate, 0.0, end});
         t.moves.push_back(Walk(mate, 0.0, 5.0, k.World(in), k.World(out)));
