@@ -622,7 +622,7 @@ void ContinueInvestigation(BankBuild& k, const BombParts& bomb) {
 
 GameObject* MeetingVolume(BankBuild& k) {
     const CampaignPose& at = k.spec.meetingFriend;
-    // Just in front of him, on the side of the door.
+    // Between him and the door: 1.4 m behind him as he faces the table.
     const Vector3 before = at.position + Quaternion::Euler(0, at.yaw, 0) * Vector3(0, 0, -1.4f);
     GameObject* volume = k.b.Volume("ContinueInvestigate", "ContinueInvestigate", k.story, k.World(before), at.yaw,
                                     {2.6f, 2.5f, 2.6f});
