@@ -89,7 +89,7 @@ bool ValidEvent(const std::string& bytes, std::size_t at) {
     float x = 0, y = 0;
     std::memcpy(&x, bytes.data() + at + 7, 4);
     std::memcpy(&y, bytes.data() + at + 11, 4);
-    return kind <= static_cast<std::uint8_t>(InputEvent::Kind::Axis) && kind != static_cast<std::uint8_t>(InputEvent::Kind::Text) &&
+    return kind <= static_cast<std::uint8_t>(InputEvent::lastKind) && kind != static_cast<std::uint8_t>(InputEvent::Kind::Text) &&
            phase <= static_cast<std::uint8_t>(TouchPhase::Canceled) && std::isfinite(x) && std::isfinite(y);
 }
 

@@ -10,8 +10,8 @@ namespace fc {
 // it, the seed, the wall clock, the launch flags that shape the game and a
 // copy of the saved keys at the first frame.
 struct ReplayHeader {
-    // Bumped when the layout of the file changes.
-    static constexpr std::uint16_t formatVersion = 1;
+    // Bumped when the layout of the file changes (2: controller events).
+    static constexpr std::uint16_t formatVersion = 2;
 
     std::string buildVersion;
     std::uint32_t seed = 0;
