@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/BindingLabel.h"
 #include "game/battle/BattleKeyboardControls.h"
 #include "game/battle/Manager.h"
 #include "game/shell/TransitionOverlay.h"
@@ -147,7 +148,10 @@ void BuildPausePanel(BattleBuild& b, GameObject* canvas) {
     Button* resume = PanelButton(b, "ResumeButton", card, {0, 128}, "RESUME", "ESC", Style::Primary, &Manager::ResumeFn);
     PanelButton(b, "PauseRestartButton", card, {-135, 40}, "RESTART", nullptr, Style::Secondary, &Manager::RestartFn);
     PanelButton(b, "PauseHomeButton", card, {135, 40}, "MAIN MENU", nullptr, Style::Dark, &Manager::HomeFn);
-    b.keys->buttons.push_back({KeyCode::Escape, resume});
+    // The pause action resumes too, counted as the same press as the pause.
+    const int pause = BattleKeyboardControls::Action("BattlePause");
+    BindingLabel::Bind(resume->transform()->Find("Key")->gameObject()->GetComponent<Text>(), pause);
+    b.keys->buttons.push_back({KeyCode::None, resume, pause});
     b.keys->buttons.push_back({KeyCode::P, resume});
     s.panels[Manager::pausePanelIndex] = panel;
 }

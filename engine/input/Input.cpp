@@ -116,11 +116,19 @@ float Input::GetPadAxisRaw(GamepadAxis axis) {
 
 float Input::GetPadAxis(GamepadAxis axis) {
     const float raw = GetPadAxisRaw(axis);
-    const bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
-    const float zone = trigger ? triggerDeadZone : stickDeadZone;
-    const float size = std::fabs(raw);
-    if (size <= zone) return 0.0f;
-    return std::copysign((size - zone) / (1.0f - zone), raw);
+    if (axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger) {
+        if (raw <= triggerDeadZone) return 0.0f;
+        return (raw - triggerDeadZone) / (1.0f - triggerDeadZone);
+    }
+    // A stick's dead zone is round: a small push in any direction counts the
+    // same, so fine aiming works on the diagonals too.
+    const bool left = axis == GamepadAxis::LeftX || axis == GamepadAxis::LeftY;
+    const float x = GetPadAxisRaw(left ? GamepadAxis::LeftX : GamepadAxis::RightX);
+    const float y = GetPadAxisRaw(left ? GamepadAxis::LeftY : GamepadAxis::RightY);
+    const float size = std::sqrt(x * x + y * y);
+    if (size <= stickDeadZone) return 0.0f;
+    const float scaled = std::fmin(1.0f, (size - stickDeadZone) / (1.0f - stickDeadZone));
+    return raw / size * scaled;
 }
 
 }  // namespace fc

@@ -65,8 +65,8 @@ public:
     static bool GetPadButton(GamepadButton button);
     static bool GetPadButtonDown(GamepadButton button);
     static bool GetPadButtonUp(GamepadButton button);
-    // Sticks -1..1 (y up), triggers 0..1, with a dead zone near rest (0.2 for
-    // a stick, 0.05 for a trigger) and the rest rescaled to the full range.
+    // Sticks -1..1 (y up), triggers 0..1, with a dead zone near rest (a round
+    // 0.2 for a stick, 0.05 for a trigger) and the rest rescaled to the full range.
     static float GetPadAxis(GamepadAxis axis);
     // The same without the dead zone.
     static float GetPadAxisRaw(GamepadAxis axis);

@@ -48,13 +48,19 @@ TEST_F(GamepadInputTest, ATriggerPastHalfWayHoldsItsButtonWithHysteresis) {
     EXPECT_NEAR(Input::GetPadAxis(GamepadAxis::RightTrigger), (0.1f - 0.05f) / 0.95f, 1e-5f);
 }
 
-TEST_F(GamepadInputTest, SticksHaveADeadZoneAndAreClamped) {
+TEST_F(GamepadInputTest, SticksHaveARoundDeadZoneAndAreClamped) {
     ScriptedGamepad::SetAxis(GamepadAxis::LeftX, 0.15f);
-    ScriptedGamepad::SetAxis(GamepadAxis::LeftY, -3.0f);
+    ScriptedGamepad::SetAxis(GamepadAxis::RightX, 0.17f);  // with y, past the round zone
+    ScriptedGamepad::SetAxis(GamepadAxis::RightY, 0.17f);
     ScriptedGamepad::SetAxis(GamepadAxis::LeftTrigger, -1.0f);
     Frame();
     EXPECT_EQ(Input::GetPadAxis(GamepadAxis::LeftX), 0.0f);
     EXPECT_EQ(Input::GetPadAxisRaw(GamepadAxis::LeftX), 0.15f);
+    EXPECT_GT(Input::GetPadAxis(GamepadAxis::RightX), 0.0f);
+    EXPECT_NEAR(Input::GetPadAxis(GamepadAxis::RightX), Input::GetPadAxis(GamepadAxis::RightY), 1e-6f);
+    ScriptedGamepad::SetAxis(GamepadAxis::LeftX, 0.0f);
+    ScriptedGamepad::SetAxis(GamepadAxis::LeftY, -3.0f);
+    Frame();
     EXPECT_EQ(Input::GetPadAxis(GamepadAxis::LeftY), -1.0f);
     EXPECT_EQ(Input::GetPadAxisRaw(GamepadAxis::LeftTrigger), 0.0f);  // triggers rest at 0
 }
