@@ -34,6 +34,7 @@ enum class ReplayTag : std::uint8_t {
     Frame = 'F',   // f32 dt: a frame starts
     Event = 'I',   // one input event of the frame
     Text = 'T',    // u32 length, bytes: a text event of the frame
+    Watch = 'W',   // u64 frame: where the part to watch starts (F9's copies: the last 60 s)
     End = 'E',     // u64 frames, u64 checksum of every byte before the checksum
 };
 

@@ -35,9 +35,9 @@ void ActionRow(MenuBuild& b, GameObject* card, ControlsRemapper& remapper, int a
     const std::string& name = InputBindings::name(action);
     b.ui.LabelAt("Bind" + name + "Label", card, {0.0f, 1.0f}, {x, y}, {230.0f, rowHeight}, InputBindings::label(action),
                  19, MenuArt::khaki, TextAnchor::MiddleLeft);
-    Button* key = b.ui.MakeButton("Bind" + name + "Key", card, {0.0f, 1.0f}, {x + 236.0f, y}, {140.0f, rowHeight}, "",
+    Button* key = b.ui.MakeButton("Bind" + name + "Key", card, {0.0f, 1.0f}, {x + 236.0f, y}, {140.0f, rowHeight}, "-",
                                   Style::Dark, 17);
-    Button* pad = b.ui.MakeButton("Bind" + name + "Pad", card, {0.0f, 1.0f}, {x + 384.0f, y}, {150.0f, rowHeight}, "",
+    Button* pad = b.ui.MakeButton("Bind" + name + "Pad", card, {0.0f, 1.0f}, {x + 384.0f, y}, {150.0f, rowHeight}, "-",
                                   Style::Secondary, 17);
     const int row = static_cast<int>(remapper.rows.size());
     remapper.rows.push_back({action, Caption(key), Caption(pad)});
