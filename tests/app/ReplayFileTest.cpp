@@ -123,6 +123,38 @@ TEST(ReplayFileTest, ControllerEventsReadBackAsRecorded) {
     EXPECT_EQ(frame.events[2].x, -0.75f);
 }
 
+TEST(ReplayFileTest, AMemoryCopyIsACompleteFileMarkedWhereToWatchFromAndRecordingGoesOn) {
+    TempDir dir;
+    auto copy = ReplayRecorder::InMemory(1u << 20);
+    copy->WriteHeader(ReplayHeader{build});
+    const InputEvent touch = Touch(TouchPhase::Began, 5, 6);
+    for (int i = 0; i < 3; ++i) {
+        copy->BeginFrame(0.5f);
+        copy->OnInputFrame(0.5f, {&touch, 1}, {});
+    }
+    std::string why;
+    ASSERT_TRUE(copy->SaveCopy((dir.path() / "first.fcr").string(), 2, why)) << why;
+    copy->BeginFrame(0.25f);
+    ASSERT_TRUE(copy->SaveCopy((dir.path() / "second.fcr").string(), 1, why)) << why;
+
+    std::optional<ReplayFile> first = ReplayFile::Parse(ReadAll(dir.path() / "first.fcr"), build, why);
+    ASSERT_TRUE(first) << why;
+    EXPECT_EQ(first->frameCount(), 3u);
+    EXPECT_EQ(first->watchFrom(), 2u);
+    ReplayFrame frame;
+    int frames = 0;
+    while (first->NextFrame(frame)) {
+        ++frames;
+        ASSERT_EQ(frame.events.size(), 1u);
+        EXPECT_EQ(frame.events[0].x, 5.0f);
+    }
+    EXPECT_EQ(frames, 3);
+    std::optional<ReplayFile> second = ReplayFile::Parse(ReadAll(dir.path() / "second.fcr"), build, why);
+    ASSERT_TRUE(second) << why;
+    EXPECT_EQ(second->frameCount(), 4u);
+    EXPECT_EQ(second->watchFrom(), 1u);
+}
+
 struct Refusal {
     const char* name;
     std::string (*spoil)(std::string bytes);
