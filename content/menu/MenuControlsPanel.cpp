@@ -68,7 +68,10 @@ void BuildControlsPanel(MenuBuild& b) {
     GameObject* panel = b.ui.Fill("ControlsPanel", b.settingsPanel)->gameObject();
     b.ui.Paint(panel, MenuArt::shade);
     GameObject* card = b.ui.At("ControlsCard", panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {1180.0f, 650.0f})->gameObject();
-    b.ui.Paint(card, MenuArt::panel, MenuArt::Plate());
+    // Opaque: the settings card behind it must not show through the rows.
+    Color plate = MenuArt::panel;
+    plate.a = 1.0f;
+    b.ui.Paint(card, plate, MenuArt::Plate());
     RectTransform* header = b.ui.At("Header", card, {0.5f, 1.0f}, {0.0f, 0.0f}, {1180.0f, 74.0f});
     b.ui.Paint(header->gameObject(), Color(0.8f, 0.8f, 0.8f), MenuArt::Camo(), false)->raycastTarget = false;
     b.ui.Label("Title", header->gameObject(), "KEYS & CONTROLLER", 36, MenuArt::sand);

@@ -17,10 +17,13 @@ namespace {
 constexpr float stickThreshold = 0.5f;
 constexpr float frameInset = 6.0f;
 constexpr float frameWidth = 5.0f;
-const Color frameColor{1.0f, 0.84f, 0.2f, 1.0f};
+// White with a dark rim, so it shows on the gold, red and green buttons alike.
+const Color frameColor{1.0f, 1.0f, 1.0f, 1.0f};
+const Color rimColor{0.05f, 0.05f, 0.03f, 0.85f};
 
 // One bar of the frame, along an edge of its parent.
-void Bar(GameObject* frame, const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin, Vector2 offsetMax) {
+void Bar(GameObject* frame, const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin, Vector2 offsetMax,
+         const Color& color = frameColor) {
     GameObject* go = frame->scene()->CreateGameObject<RectTransform>(name, frame);
     auto* rect = go->GetComponent<RectTransform>();
     rect->SetAnchorMin(anchorMin);
@@ -28,7 +31,7 @@ void Bar(GameObject* frame, const char* name, Vector2 anchorMin, Vector2 anchorM
     rect->SetOffsetMin(offsetMin);
     rect->SetOffsetMax(offsetMax);
     auto* image = go->AddComponent<Image>();
-    image->SetColor(frameColor);
+    image->SetColor(color);
     image->raycastTarget = false;
 }
 
@@ -44,6 +47,11 @@ void UiNavigator::EnsureFrame() {
     rect->SetAnchorMax({1, 1});
     rect->SetOffsetMin({-frameInset, -frameInset});
     rect->SetOffsetMax({frameInset, frameInset});
+    // The rim first (drawn under), one unit outside the white bars.
+    Bar(go, "RimTop", {0, 1}, {1, 1}, {-2, -frameWidth - 2}, {2, 2}, rimColor);
+    Bar(go, "RimBottom", {0, 0}, {1, 0}, {-2, -2}, {2, frameWidth + 2}, rimColor);
+    Bar(go, "RimLeft", {0, 0}, {0, 1}, {-2, -2}, {frameWidth + 2, 2}, rimColor);
+    Bar(go, "RimRight", {1, 0}, {1, 1}, {-frameWidth - 2, -2}, {2, 2}, rimColor);
     Bar(go, "Top", {0, 1}, {1, 1}, {0, -frameWidth}, {0, 0});
     Bar(go, "Bottom", {0, 0}, {1, 0}, {0, 0}, {0, frameWidth});
     Bar(go, "Left", {0, 0}, {0, 1}, {0, 0}, {frameWidth, 0});
