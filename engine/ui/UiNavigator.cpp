@@ -88,6 +88,7 @@ bool UiNavigator::Usable(Button* button) const {
 }
 
 void UiNavigator::Collect() {
+    candidates.clear();  // the query appends
     gameObject()->GetComponentsInChildren<Button>(candidates);
     std::erase_if(candidates, [this](Button* b) { return !Usable(b); });
 }

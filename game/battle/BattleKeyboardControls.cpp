@@ -27,7 +27,8 @@ int BattleKeyboardControls::Action(const char* name) {
 }
 
 void BattleKeyboardControls::Update() {
-    const int fire = Action("Fire");
+    if (fireAction < 0) fireAction = Action("Fire");
+    const int fire = fireAction;
     const bool fireShown = fireButton && fireButton->activeInHierarchy() && fps && fps->isActiveAndEnabled();
     if (fireShown && InputBindings::Held(fire) && !fireHeld) {
         fireHeld = true;

@@ -41,6 +41,7 @@ public:
 
 private:
     bool fireHeld = false;
+    int fireAction = -1;
 };
 
 }  // namespace fc

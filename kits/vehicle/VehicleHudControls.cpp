@@ -44,12 +44,16 @@ int VehicleHudControls::gasAction() { return InputBindings::Find("Gas"); }
 int VehicleHudControls::brakeAction() { return InputBindings::Find("Brake"); }
 int VehicleHudControls::handbrakeAction() { return InputBindings::Find("Handbrake"); }
 
-void VehicleHudControls::Awake() { DefineActions(); }
+void VehicleHudControls::Awake() {
+    DefineActions();
+    gas = gasAction();
+    brake = brakeAction();
+    handbrake = handbrakeAction();
+}
 
 void VehicleHudControls::ReadController(VehicleInputs& in) const {
-    const int handbrake = handbrakeAction();
-    in.throttle = std::max(in.throttle, ActionAmount(gasAction(), keyboard));
-    in.brake = std::max(in.brake, ActionAmount(brakeAction(), keyboard));
+    in.throttle = std::max(in.throttle, ActionAmount(gas, keyboard));
+    in.brake = std::max(in.brake, ActionAmount(brake, keyboard));
     in.handbrake = in.handbrake || Input::GetPadButton(InputBindings::button(handbrake)) ||
                    (keyboard && Input::GetKey(InputBindings::key(handbrake)));
     const float stick = Input::GetPadAxis(GamepadAxis::LeftX);

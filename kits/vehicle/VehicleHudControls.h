@@ -57,6 +57,7 @@ private:
     void ReadController(VehicleInputs& in) const;
 
     float buttonSteer = 0.0f;
+    int gas = -1, brake = -1, handbrake = -1;  // InputBindings' indices
     int shownSpeed = -1;
     int shownGear = -100;
 };
