@@ -119,7 +119,9 @@ void BuildFailurePanel(BattleBuild& b, GameObject* canvas) {
     b.ui.LabelAt("FailureCashText", card, {0.5f, 1}, {0, -160}, {560, 50}, "-300 CASH", 40, MenuArt::alert);
     Button* retry = PanelButton(b, "RetryButton", card, {-135, 40}, "RETRY", "ENTER", Style::Primary, &Manager::RestartFn);
     PanelButton(b, "FailHomeButton", card, {135, 40}, "MAIN MENU", nullptr, Style::Dark, &Manager::HomeFn);
-    b.keys->buttons.push_back({KeyCode::Return, retry});
+    const int confirm = BattleKeyboardControls::Action("Confirm");
+    BindingLabel::Bind(retry->transform()->Find("Key")->gameObject()->GetComponent<Text>(), confirm);
+    b.keys->buttons.push_back({KeyCode::None, retry, confirm});
     b.screens.panels[Manager::failurePanelIndex] = panel;
 }
 
@@ -165,7 +167,9 @@ void BuildCompletionPanel(BattleBuild& b, GameObject* canvas) {
     Button* next = PanelButton(b, "NextButton", card, {0, 128}, "NEXT BATTLE", "ENTER", Style::Primary, &Manager::NextFn);
     PanelButton(b, "CompleteRestartButton", card, {-135, 40}, "REPLAY", nullptr, Style::Secondary, &Manager::RestartFn);
     PanelButton(b, "CompleteHomeButton", card, {135, 40}, "MAIN MENU", nullptr, Style::Dark, &Manager::HomeFn);
-    b.keys->buttons.push_back({KeyCode::Return, next});
+    const int confirm = BattleKeyboardControls::Action("Confirm");
+    BindingLabel::Bind(next->transform()->Find("Key")->gameObject()->GetComponent<Text>(), confirm);
+    b.keys->buttons.push_back({KeyCode::None, next, confirm});
     b.screens.panels[Manager::completionPanelIndex] = panel;
 }
 

@@ -19,6 +19,7 @@ void BattleKeyboardControls::DefineActions() {
     InputBindings::Define("AutoFire", "AUTO FIRE", "Battle", KeyCode::F, GamepadButton::Y);
     InputBindings::Define("Lock", "MISSILE LOCK", "Battle", KeyCode::L, GamepadButton::B);
     InputBindings::Define("BattlePause", "PAUSE", "Battle", KeyCode::Escape, GamepadButton::Start);
+    InputBindings::Define("Confirm", "SKIP / NEXT / RETRY", "Battle", KeyCode::Return, GamepadButton::A);
 }
 
 int BattleKeyboardControls::Action(const char* name) {

@@ -28,7 +28,7 @@ public:
         int action = -1;
     };
 
-    // Fire, Reload, AutoFire, Zoom, Kit, Missile, Lock, BattlePause. Idempotent.
+    // Fire, Reload, AutoFire, Zoom, Kit, Missile, Lock, BattlePause, Confirm. Idempotent.
     static void DefineActions();
     static int Action(const char* name);
 
