@@ -47,7 +47,6 @@ ReplaySession::ReplaySession() = default;
 
 ReplaySession::~ReplaySession() {
     InputSystem::SetFrameTap(nullptr);
-    InputSystem::SetFrameTap(nullptr);
     InputSystem::SetReplaying(false);
     EventSystem::SetSimulatedClickObserver(nullptr, nullptr);
 }
@@ -56,7 +55,7 @@ bool ReplaySession::Prepare(LaunchOptions& options, std::ostream& err) {
     if (!options.replayPath.empty()) return PrepareReplay(options, err);
     if (!options.recordPath.empty() && !PrepareRecording(options, err)) return false;
     // Every other run keeps F9's copy: an unseeded one plays seed 0's sequence, which a replay starts again.
-    if (recordPath.empty()) DescribeRun(options);
+    if (!recorder) DescribeRun(options);
     copy = ReplayRecorder::InMemory(copyLimitBytes);
     frameLengths.assign(lengthRing, 0.0f);
     return true;
@@ -83,7 +82,6 @@ bool ReplaySession::PrepareRecording(LaunchOptions& options, std::ostream& err) 
     if (!options.seed) options.seed = std::random_device{}();
     DescribeRun(options);
     source = options.recordPath;
-    recordPath = options.recordPath;
     return true;
 }
 

@@ -80,7 +80,6 @@ private:
     ReplayFrame frame;
     long long played = 0;
     std::string source;
-    std::string recordPath;
 };
 
 }  // namespace fc
