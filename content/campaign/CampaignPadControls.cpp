@@ -8,6 +8,7 @@
 #include "engine/ui/ActionButtons.h"
 #include "engine/ui/BindingLabel.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiNavigator.h"
 #include "engine/ui/UiQuery.h"
 #include "game/campaign/GameManager.h"
 #include "kits/vehicle/VehicleHudControls.h"
@@ -66,6 +67,11 @@ void BuildCampaignPadControls(CampaignBuild& b) {
         buttons->entries.push_back({index, button});
         BindingLabel::Add(button->gameObject(), index);
     };
+    // The pause panel's RESUME first: while it is shown the pause action resumes.
+    GameObject* panels = UiQuery::FindObject("PanelsCanvas", true);
+    Button* resume = ButtonAt(panels, "PausePanel/Card/ResumeButton");
+    if (!resume) resume = UiQuery::Find<Button>("ResumeButton", true);
+    if (resume) buttons->entries.push_back({InputBindings::Find("TruckPause"), resume});
     bind(ButtonAt(hud, "HudCanvas/PauseButton"), "TruckPause");
     bind(ButtonAt(hud, "HudCanvas/WiperButton"), "Wipers");
     bind(ButtonAt(hud, "HudCanvas/ControlButton"), "DriveControls");
@@ -73,6 +79,16 @@ void BuildCampaignPadControls(CampaignBuild& b) {
     // The photo HUD's way back and its shutter.
     if (GameObject* back = UiQuery::FindObject("PhotoModeButton", true)) bind(back->GetComponent<Button>(), "Photo");
     if (GameObject* shutter = UiQuery::FindObject("CaptureButton", true)) bind(shutter->GetComponent<Button>(), "Capture");
+
+    // The panels (instructions, toll, pause, results) on the d-pad and A; B resumes from the pause.
+    if (panels) {
+        auto* nav = panels->AddComponent<UiNavigator>();
+        if (resume) {
+            nav->cancels.push_back({UiQuery::FindObject("PausePanel", true), resume});
+            nav->preferred.emplace_back(resume);
+        }
+        if (Button* ok = UiQuery::Find<Button>("InsOkButton", true)) nav->preferred.emplace_back(ok);
+    }
 
     auto* speed = controls->AddComponent<SpeedCycle>();
     speed->gm = &gm;

@@ -65,9 +65,12 @@ protected:
 TEST_F(CampaignPadTest, TheTriggersDriveTheStickSteersAndTheButtonsPressTheHud) {
     ASSERT_NE(gm, nullptr);
     Frames(15);
-    ASSERT_TRUE(UiQuery::Click(GameObject::Find("InsOkButton")));  // the instructions' OK shows the HUD
-    Frames(2);
     ScriptedGamepad::Connect();
+    ASSERT_TRUE(GameObject::Find("InsOkButton"));
+    Tap(GamepadButton::A);  // the focus on the instructions' OK
+    Tap(GamepadButton::A);  // pressed: the HUD shows
+    ASSERT_FALSE(GameObject::Find("InsOkButton"));
+    ASSERT_TRUE(gm->UI->activeInHierarchy());
     VehicleController* truck = gm->currentPlayerRcc.get();
     ScriptedGamepad::SetAxis(GamepadAxis::RightTrigger, 1.0f);
     ScriptedGamepad::SetAxis(GamepadAxis::LeftX, -1.0f);
@@ -92,6 +95,12 @@ TEST_F(CampaignPadTest, TheTriggersDriveTheStickSteersAndTheButtonsPressTheHud) 
     EXPECT_EQ(UiQuery::FindText("WiperButton/Binding/Text")->text(), "V / X");
     Tap(GamepadButton::Start);
     EXPECT_TRUE(gm->isPause);
+    Tap(GamepadButton::Start);  // the same press resumes on the pause panel
+    EXPECT_FALSE(gm->isPause);
+    Tap(GamepadButton::Start);
+    ASSERT_TRUE(gm->isPause);
+    Tap(GamepadButton::B);  // as the panel's RESUME
+    EXPECT_FALSE(gm->isPause);
 }
 
 }  // namespace
