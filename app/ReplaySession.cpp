@@ -185,7 +185,10 @@ std::string ReplaySession::SaveCopy() {
     const fs::path folder = fs::path(Application::persistentDataPath()) / "Replays";
     std::error_code ec;
     fs::create_directories(folder, ec);
-    const fs::path path = folder / ("Replay_" + Clock::Now().ToString("yyyyMMdd_HHmmss") + ".fcr");
+    const std::string stem = "Replay_" + Clock::Now().ToString("yyyyMMdd_HHmmss");
+    fs::path path = folder / (stem + ".fcr");
+    // Two presses within a second keep both copies.
+    for (int n = 2; fs::exists(path, ec) && n < 100; ++n) path = folder / (stem + "_" + std::to_string(n) + ".fcr");
     std::string why;
     if (!copy->SaveCopy(path.string(), watchFrom, why)) {
         Log::Error("Replay: cannot write " + Shown(path.string()) + " (" + why + ")");
