@@ -105,5 +105,9 @@ void BuildCampaignHud(CampaignBuild& b);      // cameras, HUD, minimap, panels, 
 // cutscenes, trails, friends, fake bomb, signs, doors and the bomb.
 void BuildBankBuilding(CampaignBuild& b, const SceneryItem& item, GameObject* parent);
 void BuildCampaignBank(CampaignBuild& b);
+// The HUD's buttons on their keys and controller buttons, with their labels (CampaignPadControls.cpp).
+void BuildCampaignPadControls(CampaignBuild& b);
+// The campaign's actions with their default keys and buttons (InputBindings).
+void DefineCampaignActions();
 
 }  // namespace fc
