@@ -259,5 +259,39 @@ TEST_F(CampaignRewind, ATollPaidIsNotChargedAgainAfterARewind) {
     EXPECT_EQ(PlayerPrefs::GetInt(SaveKeys::TotalCash), 300);
 }
 
+// A cutscene and back (level 4's mid-route one): the controls go with the
+// HUD, nothing is recorded meanwhile, and the truck placed by the story at
+// either end cannot be wound back across it.
+TEST_F(CampaignRewind, ACutsceneAndBack) {
+    Load(4);
+    Drive();
+    GameObject* spot = GameObject::Create("Spot");
+    spot->transform()->SetPositionAndRotation({120.0f, 20.2f, 385.0f}, Quaternion::Euler(0, 0, 0));
+    gm->PlaceTruck(*spot->transform());
+    Gas(1.0f);
+    for (int i = 0; i < 500 && gm->UI->activeSelf(); ++i) Frames(1);
+    Gas(0.0f);
+    ASSERT_FALSE(gm->UI->activeSelf()) << "the mid-route cutscene should have begun";
+    EXPECT_FALSE(Button()->activeInHierarchy());
+    Seconds(1.5f);
+    ASSERT_TRUE(gm->lvl3MidAnimation->activeSelf());
+    EXPECT_LE(manager->HowManySecondsAvailableForRewind(), 0.05f);
+
+    // The cutscene's end as the story gives it: the truck placed after it, let go, the HUD back.
+    gm->lvl3MidAnimation->SetActive(false);
+    spot->transform()->SetPositionAndRotation({120.0f, 20.2f, 405.0f}, Quaternion::Euler(0, 0, 0));
+    gm->PlaceTruck(*spot->transform());
+    gm->ReleaseTruck();
+    gm->UI->SetActive(true);
+    Frames(1);
+    ASSERT_TRUE(Button()->activeInHierarchy());
+    Gas(1.0f);
+    Seconds(1.5f);
+    Gas(0.0f);
+    EXPECT_NEAR(manager->HowManySecondsAvailableForRewind(), 1.5f, 0.1f);
+    HoldButton(3.0f);
+    EXPECT_LT(Vector3::Distance(TruckAt(), spot->transform()->position()), 0.5f) << "back to the placement, no further";
+}
+
 }  // namespace
 }  // namespace fc
