@@ -13,6 +13,7 @@
 #include "game/campaign/Player.h"
 #include "game/rewind/RewindBySlider.h"
 #include "kits/vehicle/Trailer.h"
+#include "kits/vehicle/VehicleController.h"
 
 namespace fc {
 
@@ -53,6 +54,8 @@ void BuildCampaignRewind(CampaignBuild& b) {
     story->trailer = gm.trailer ? gm.trailer->GetComponent<Trailer>() : nullptr;
     story->truck = b.truck->GetComponent<Rigidbody>();
     story->dust = dust;
+    story->exhaust = exhaust->GetComponent<ParticleSystem>();
+    story->engine = b.truck->GetComponent<VehicleController>();
 }
 
 }  // namespace fc

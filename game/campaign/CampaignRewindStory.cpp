@@ -7,6 +7,7 @@
 #include "game/rewind/RewindBySlider.h"
 #include "game/rewind/RewindManager.h"
 #include "kits/vehicle/Trailer.h"
+#include "kits/vehicle/VehicleController.h"
 
 namespace fc {
 
@@ -21,6 +22,7 @@ void CampaignRewindStory::Update() {
     }
     FollowTheHud();
     if (ParticleSystem* d = dust.get(); d && truck) d->emission.rateOverTime = dustPerMetre * truck->velocity().magnitude();
+    if (ParticleSystem* e = exhaust.get(); e && engine) e->emission.rateOverTime = engine->engineRunning() ? exhaustRate : 0.0f;
 }
 
 // Checked every frame, not on a change: a restart of the history turns

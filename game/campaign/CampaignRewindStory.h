@@ -10,6 +10,7 @@ class ParticleSystem;
 class RewindBySlider;
 class Rigidbody;
 class Trailer;
+class VehicleController;
 
 // What the campaign's story asks of the rewind, beside the placements that
 // GameManager::TruckPlacedByStory handles:
@@ -19,7 +20,8 @@ class Trailer;
 // - hitching or letting go of the trailer joins or parts the two bodies, so
 //   the history is forgotten then (a rewind across it would pull a parked
 //   trailer along on the joint);
-// - the dust behind the truck rises with its speed.
+// - the dust behind the truck rises with its speed, and the exhaust smokes
+//   while the engine runs.
 class CampaignRewindStory : public Behaviour {
 public:
     // ---- scene-configured ----
@@ -28,7 +30,10 @@ public:
     Ref<Trailer> trailer;
     Ref<Rigidbody> truck;
     Ref<ParticleSystem> dust;
-    float dustPerMetre = 6.0f;  // particles per metre driven
+    Ref<ParticleSystem> exhaust;
+    Ref<VehicleController> engine;
+    float dustPerMetre = 6.0f;     // particles per metre driven
+    float exhaustRate = 14.0f;     // puffs per second while the engine runs
 
     void OnEnable() override;
     void Update() override;

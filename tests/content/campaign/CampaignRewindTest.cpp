@@ -1,4 +1,7 @@
 #include "content/campaign/CampaignScene.h"
+#include "content/rewind/RewindHud.h"
+#include "engine/core/ActivationBatch.h"
+#include "engine/physics/BoxCollider.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -11,6 +14,7 @@
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/ScreenSubsystems.h"
 #include "engine/ui/UiQuery.h"
 #include "game/campaign/CampaignRewindStory.h"
@@ -160,6 +164,28 @@ TEST_F(CampaignRewind, HoldingTheButtonWindsTheTruckAndTheConesBack) {
     EXPECT_GT(Vector3::Distance(TruckAt(), rewound), 3.0f);
 }
 
+// A crate the story drops later is tracked from then on: wound back to
+// before it came, it is switched off.
+TEST_F(CampaignRewind, APropSpawnedLaterIsTrackedFromThen) {
+    Load(0);
+    Drive();
+    Seconds(2.0f);
+    GameObject* late = nullptr;
+    {
+        ActivationBatch batch;
+        late = SceneManager::GetActiveScene().CreateGameObject("DroppedCrate");
+        late->transform()->SetPosition({6, 3, 10});
+        late->AddComponent<BoxCollider>();
+        late->AddComponent<Rigidbody>();
+    }
+    const int before = manager->trackedCount();
+    TrackSpawnedProp(late);
+    EXPECT_EQ(manager->trackedCount(), before + 1);
+    Seconds(1.0f);
+    manager->InstantRewindTimeBySeconds(1.5f);
+    EXPECT_FALSE(late->activeSelf());
+}
+
 // The end of the intro and the hitch are steps no rewind reaches across:
 // the history starts again at each.
 TEST_F(CampaignRewind, NoRewindAcrossTheEndOfTheIntroOrTheHitch) {
@@ -197,12 +223,15 @@ TEST_F(CampaignRewind, ThePhotoToggleAndBack) {
     const float before = manager->HowManySecondsAvailableForRewind();
     Seconds(2.0f);
     EXPECT_NEAR(manager->HowManySecondsAvailableForRewind(), before, 0.05f);
+    auto* exhaust = gm->currentPlayer->transform()->Find("Exhaust")->GetComponent<ParticleSystem>();
+    EXPECT_EQ(exhaust->emission.rateOverTime, 0.0f) << "the engine is off in photo mode";
     gm->ToogleControllersFn();
     ASSERT_FALSE(gm->isFpsControl);
     Frames(1);
     ASSERT_TRUE(Button()->activeInHierarchy());
     HoldButton(1.0f);
     EXPECT_TRUE(gm->currentPlayerRcc->engineRunning());
+    EXPECT_GT(exhaust->emission.rateOverTime, 0.0f);
     Seconds(0.5f);
     Gas(1.0f);
     const Vector3 from = TruckAt();
