@@ -507,7 +507,9 @@ void GameManager::ResumeFn() {
     }
     if (s.ui) SetActive(UI, true);
     stepHoldDrag = s.stepHold;
-    SetTruckDrag(s.drag);
+    // Driven when paused (the HUD up, no step holding it), the truck goes on
+    // with the released drag, not a passing one (a rewind's settling).
+    SetTruckDrag(s.ui && s.stepHold <= 0.0f ? CampaignRules::releasedDrag : s.drag);
 }
 
 // ---- the level's result ----

@@ -18,6 +18,7 @@
 #include "engine/ui/ScreenSubsystems.h"
 #include "engine/ui/UiQuery.h"
 #include "game/campaign/CampaignRewindStory.h"
+#include "game/campaign/CampaignRules.h"
 #include "game/campaign/GameManager.h"
 #include "game/common/SaveKeys.h"
 #include "game/rewind/RewindByKeyPress.h"
@@ -184,6 +185,33 @@ TEST_F(CampaignRewind, APropSpawnedLaterIsTrackedFromThen) {
     Seconds(1.0f);
     manager->InstantRewindTimeBySeconds(1.5f);
     EXPECT_FALSE(late->activeSelf());
+}
+
+// Right after a rewind the truck settles for 0.2 s; a parking point or the
+// pause coming within them keeps its own drag: the parking point's hold
+// stays, and the resumed truck drives on with the released drag.
+TEST_F(CampaignRewind, AHoldOrThePauseWhileTheTruckSettles) {
+    Load(0);
+    Drive();
+    Gas(1.0f);
+    Seconds(3.0f);
+    Gas(0.0f);
+    HoldButton(1.0f);
+    ASSERT_EQ(Body()->drag(), RewindByKeyPress::settlingDrag) << "settling";
+    gm->PauseFn();
+    Seconds(0.5f);
+    gm->ResumeFn();
+    Frames(1);
+    EXPECT_NEAR(Body()->drag(), CampaignRules::releasedDrag, 1e-6f);
+
+    HoldButton(1.0f);
+    ASSERT_EQ(Body()->drag(), RewindByKeyPress::settlingDrag) << "settling";
+    // What a parking point does: the hold, then the HUD goes.
+    gm->HoldTruck(CampaignRules::parkedDrag);
+    gm->UI->SetActive(false);
+    Seconds(0.5f);
+    EXPECT_EQ(Body()->drag(), CampaignRules::parkedDrag);
+    EXPECT_TRUE(gm->truckHeld());
 }
 
 // The end of the intro and the hitch are steps no rewind reaches across:
