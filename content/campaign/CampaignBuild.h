@@ -102,5 +102,9 @@ void BuildCampaignSoldier(CampaignBuild& b);  // the on-foot soldier and his HUD
 void BuildCampaignHud(CampaignBuild& b);      // cameras, HUD, minimap, panels, music (CampaignHud.cpp)
 void BuildCampaignProps(CampaignBuild& b);    // crates, barrels, cones by the road (CampaignProps.cpp)
 void BuildCampaignRewind(CampaignBuild& b);   // the rewind: tracked objects, HUD controls (CampaignRewind.cpp)
+// The HUD's buttons on their keys and controller buttons, with their labels (CampaignPadControls.cpp).
+void BuildCampaignPadControls(CampaignBuild& b);
+// The campaign's actions with their default keys and buttons (InputBindings).
+void DefineCampaignActions();
 
 }  // namespace fc
