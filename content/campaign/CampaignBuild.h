@@ -76,6 +76,7 @@ struct CampaignBuild {
     GameObject* rainFall = nullptr;  // rides above the truck, on in a rain zone
     GameObject* bank = nullptr;      // level 3's bank (the bomb stands in it)
     Vector3 bankSize;
+    std::vector<GameObject*> props;  // the loose props along the road (the rewind tracks them)
     // The parking rings by level number, then [5]: level 4's last ring.
     std::vector<Ref<GameObject>> rings = std::vector<Ref<GameObject>>(6);
 
@@ -105,6 +106,8 @@ void BuildCampaignHud(CampaignBuild& b);      // cameras, HUD, minimap, panels, 
 // cutscenes, trails, friends, fake bomb, signs, doors and the bomb.
 void BuildBankBuilding(CampaignBuild& b, const SceneryItem& item, GameObject* parent);
 void BuildCampaignBank(CampaignBuild& b);
+void BuildCampaignProps(CampaignBuild& b);    // crates, barrels, cones by the road (CampaignProps.cpp)
+void BuildCampaignRewind(CampaignBuild& b);   // the rewind: tracked objects, HUD controls (CampaignRewind.cpp)
 // The HUD's buttons on their keys and controller buttons, with their labels (CampaignPadControls.cpp).
 void BuildCampaignPadControls(CampaignBuild& b);
 // The campaign's actions with their default keys and buttons (InputBindings).

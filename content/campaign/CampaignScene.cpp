@@ -147,6 +147,8 @@ void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level) {
     BuildCampaignRig(b);
     BuildCampaignSoldier(b);
     BuildCampaignHud(b);
+    BuildCampaignProps(b);
+    BuildCampaignRewind(b);
     Cutscenes(b);
     if (b.level == 3) BuildCampaignBank(b);
     Wire(b);
