@@ -89,6 +89,8 @@ struct CampaignBankSpec {
     CampaignPose meetingFriend;            // the friend waiting in the meeting room ("ContinueInvestigate")
     CampaignPose bomb;                     // the bomb on the meeting-room table
     std::string where = "bank";
+};
+
 // A loose thing by the road that the truck can knock over (a rigid body),
 // or a row of `count` of them from `position` to `to`.
 struct PropItem {
