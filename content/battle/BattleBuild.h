@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/common/Stage.h"
 #include "content/menu/MenuWidgets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/math/Color.h"
@@ -98,6 +99,7 @@ struct BattleBuild {
 
 // The pieces, in build order (content/battle/*.cpp).
 void SetBattleLook();
+Stage::Sun BattleSun();                      // the afternoon sun of every battle field
 void BuildBattleField(BattleBuild& b);       // ground, hills, water, the sun
 void BuildBattleEffects(BattleBuild& b);     // bullet and impact templates, the impact voices
 void BuildSoldierRig(BattleBuild& b);        // the soldier, camera, gun, foxhole

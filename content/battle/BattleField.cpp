@@ -1,5 +1,6 @@
 #include "content/battle/BattleArt.h"
 #include "content/battle/BattleBuild.h"
+#include "content/common/Stage.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -8,7 +9,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/Texture2D.h"
 #include "game/battle/BattleLayers.h"
 #include "game/battle/Scrollwater.h"
@@ -30,16 +30,7 @@ GameObject* Shape(BattleBuild& b, PrimitiveType type, const char* name, GameObje
 }
 
 void AddSun(BattleBuild& b) {
-    GameObject* go = b.scene.CreateGameObject("Sun");
-    go->transform()->SetEulerAngles({42.0f, 150.0f, 0.0f});
-    auto* sun = go->AddComponent<Light>();
-    sun->type = LightType::Directional;
-    sun->color = Color(1.0f, 0.94f, 0.82f);
-    sun->intensity = 1.15f;
-    sun->shadows = LightShadows::Soft;
-    sun->shadowStrength = 0.7f;
-    RenderSettings::sun = sun;
-    b.screens.directionalLight = go;
+    b.screens.directionalLight = Stage::AddSun(b.scene, BattleSun())->gameObject();
 }
 
 void AddGround(BattleBuild& b, GameObject* root) {
@@ -110,16 +101,17 @@ void AddTreeline(BattleBuild& b, GameObject* root) {
 }  // namespace
 
 void SetBattleLook() {
-    RenderSettings::Reset();
     // A hazy summer afternoon over a green front.
-    RenderSettings::ambientLight = Color(0.40f, 0.42f, 0.44f);
-    RenderSettings::skyTopColor = Color(0.27f, 0.46f, 0.72f);
-    RenderSettings::skyHorizonColor = Color(0.80f, 0.82f, 0.78f);
-    RenderSettings::skyBottomColor = Color(0.36f, 0.38f, 0.30f);
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = FogMode::ExponentialSquared;
-    RenderSettings::fogColor = Color(0.74f, 0.77f, 0.74f);
-    RenderSettings::fogDensity = 0.0075f;
+    Stage::SetLook({.ambient = Color(0.40f, 0.42f, 0.44f),
+                    .skyTop = Color(0.27f, 0.46f, 0.72f),
+                    .skyHorizon = Color(0.80f, 0.82f, 0.78f),
+                    .skyBottom = Color(0.36f, 0.38f, 0.30f),
+                    .fog = Color(0.74f, 0.77f, 0.74f),
+                    .fogDensity = 0.0075f});
+}
+
+Stage::Sun BattleSun() {
+    return {.name = "Sun", .euler = {42.0f, 150.0f, 0.0f}, .color = Color(1.0f, 0.94f, 0.82f), .intensity = 1.15f};
 }
 
 void BuildBattleField(BattleBuild& b) {

@@ -1,5 +1,6 @@
 #include "content/testtrack/TestTrackScene.h"
 
+#include "content/common/Stage.h"
 #include "content/testtrack/TestTrackController.h"
 #include "content/testtrack/TestTrackGate.h"
 #include "content/testtrack/TestTrackLevel.h"
@@ -80,11 +81,8 @@ void Lighting(Scene& scene) {
     RenderSettings::fog = true;
     RenderSettings::fogMode = FogMode::ExponentialSquared;
     RenderSettings::fogDensity = 0.006f;
-    GameObject* sun = scene.CreateGameObject("Sun");
-    auto* light = sun->AddComponent<Light>();
-    light->type = LightType::Directional;
-    light->shadows = LightShadows::Soft;
-    RenderSettings::sun = light;
+    // The sky's controller turns it and sets its colour through the day.
+    Stage::AddSun(scene, {.name = "Sun", .intensity = 1.0f, .shadowStrength = 1.0f});
 }
 
 void Ground(Scene& scene, const TestTrackLevel& level) {
