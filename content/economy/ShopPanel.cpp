@@ -362,7 +362,8 @@ GameObject* Toast(MenuWidgets& ui, GameObject* content, const char* name, const 
 }
 
 void BuildFooter(MenuWidgets& ui, GameObject* panel, GameObject* content, Shop* shop) {
-    RectTransform* cash = ui.At("ShopCashCounter", panel, {1.0f, 1.0f}, {-24.0f, -17.0f}, {230.0f, 56.0f});
+    RectTransform* cash = ui.At("ShopCashCounter", panel, {1.0f, 1.0f}, {-24.0f, -EconomyPanelParts::bannerBand},
+                                {230.0f, EconomyPanelParts::barHeight});
     ui.Paint(cash->gameObject(), MenuArt::panel, MenuArt::Plate());
     RectTransform* coin = ui.At("Coin", cash->gameObject(), {0.0f, 0.5f}, {8.0f, 0.0f}, {40.0f, 40.0f});
     ui.Paint(coin->gameObject(), MenuArt::gold, MenuArt::Disc(), false)->raycastTarget = false;
