@@ -56,12 +56,9 @@ Quaternion Facing(const Vector3& eye, const Vector3& target) { return Quaternion
 
 GameObject* AddGround(Scene& scene, GameObject* parent, std::string_view name, const Vector3& centre, float width,
                       float depth, const Color& colour) {
-    GameObject* go = CreatePrimitive(scene, PrimitiveType::Plane, name, parent);
-    go->transform()->SetLocalPosition(centre);
-    go->transform()->SetLocalScale({width / planeSide, 1.0f, depth / planeSide});
-    auto* look = go->GetComponent<MeshRenderer>();
-    look->sharedMaterial = SharedColourMaterial(colour);
-    look->castShadows = false;
+    GameObject* go = CreateColouredPrimitive(scene, PrimitiveType::Plane, name, parent, centre,
+                                             {width / planeSide, 1.0f, depth / planeSide}, colour);
+    go->GetComponent<MeshRenderer>()->castShadows = false;
     return go;
 }
 

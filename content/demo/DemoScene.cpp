@@ -31,10 +31,7 @@ void SetLook() {
 }
 
 GameObject* Shape(Scene& scene, PrimitiveType type, const char* name, const Vector3& position, const Color& colour) {
-    GameObject* go = CreatePrimitive(scene, type, name);
-    go->transform()->SetPosition(position);
-    go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(colour);
-    return go;
+    return CreateColouredPrimitive(scene, type, name, nullptr, position, Vector3::one, colour);
 }
 
 // An army truck from primitives, facing +Z: chassis, cab, bed under a canvas

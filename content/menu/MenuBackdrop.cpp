@@ -40,16 +40,6 @@ const std::array<ModelPart, 17> truckParts = {{
     {"WheelRR", PrimitiveType::Cylinder, -1, {1.15f, 0.55f, -2.3f}, {0, 0, 90}, {1.1f, 0.18f, 1.1f}, tyre},
 }};
 
-GameObject* Shape(Scene& scene, PrimitiveType type, const char* name, GameObject* parent, const Vector3& position,
-                  const Vector3& scale, const Color& colour, const Vector3& euler = {}) {
-    GameObject* go = CreatePrimitive(scene, type, name, parent);
-    go->transform()->SetLocalPosition(position);
-    go->transform()->SetLocalEulerAngles(euler);
-    go->transform()->SetLocalScale(scale);
-    go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(colour);
-    return go;
-}
-
 void SetLook(Scene& scene) {
     // Dusk over a desert base: warm horizon, dim blue sky, a light haze.
     Stage::SetLook({.ambient = Color(0.36f, 0.34f, 0.32f),
@@ -68,31 +58,43 @@ void SetLook(Scene& scene) {
 void AddCamp(Scene& scene, GameObject* root) {
     Stage::AddGround(scene, root, "Ground", {0, 0, 10}, 120.0f, 120.0f, Color(0.55f, 0.48f, 0.33f));
     // The stage the soldier stands on: a steel disc on an amber ring.
-    Shape(scene, PrimitiveType::Cylinder, "StageRing", root, {1.0f, 0.06f, 0.2f}, {3.3f, 0.06f, 3.3f}, Color(0.85f, 0.58f, 0.1f));
-    Shape(scene, PrimitiveType::Cylinder, "Stage", root, {1.0f, 0.1f, 0.2f}, {3.0f, 0.1f, 3.0f}, Color(0.22f, 0.24f, 0.22f));
+    CreateColouredPrimitive(scene, PrimitiveType::Cylinder, "StageRing", root, {1.0f, 0.06f, 0.2f}, {3.3f, 0.06f, 3.3f},
+                            Color(0.85f, 0.58f, 0.1f));
+    CreateColouredPrimitive(scene, PrimitiveType::Cylinder, "Stage", root, {1.0f, 0.1f, 0.2f}, {3.0f, 0.1f, 3.0f},
+                            Color(0.22f, 0.24f, 0.22f));
     // Sandbag wall and supply crates.
     for (int i = 0; i < 7; ++i) {
         const float x = -4.6f + static_cast<float>(i) * 0.75f;
-        Shape(scene, PrimitiveType::Capsule, "Sandbag", root, {x, 0.2f, 1.8f}, {0.4f, 0.36f, 0.4f},
-              Color(0.62f, 0.55f, 0.38f), {0, 0, 90});
+        CreateColouredPrimitive(scene, PrimitiveType::Capsule, "Sandbag", root, {x, 0.2f, 1.8f}, {0.4f, 0.36f, 0.4f},
+                                Color(0.62f, 0.55f, 0.38f), {0, 0, 90});
         if (i % 2 == 0 && i < 6)
-            Shape(scene, PrimitiveType::Capsule, "Sandbag", root, {x + 0.37f, 0.55f, 1.8f}, {0.4f, 0.36f, 0.4f},
-                  Color(0.58f, 0.51f, 0.35f), {0, 0, 90});
+            CreateColouredPrimitive(scene, PrimitiveType::Capsule, "Sandbag", root, {x + 0.37f, 0.55f, 1.8f},
+                                    {0.4f, 0.36f, 0.4f}, Color(0.58f, 0.51f, 0.35f), {0, 0, 90});
     }
-    Shape(scene, PrimitiveType::Box, "Crate", root, {3.6f, 0.45f, 1.6f}, {0.9f, 0.9f, 0.9f}, Color(0.45f, 0.33f, 0.18f), {0, 20, 0});
-    Shape(scene, PrimitiveType::Box, "Crate", root, {3.9f, 1.25f, 1.7f}, {0.7f, 0.7f, 0.7f}, Color(0.40f, 0.30f, 0.16f), {0, -10, 0});
-    Shape(scene, PrimitiveType::Box, "Crate", root, {4.5f, 0.35f, 2.6f}, {0.7f, 0.7f, 1.2f}, Color(0.30f, 0.34f, 0.18f), {0, 35, 0});
-    Shape(scene, PrimitiveType::Cylinder, "FuelDrum", root, {-2.0f, 0.45f, 3.6f}, {0.55f, 0.45f, 0.55f}, Color(0.25f, 0.32f, 0.20f));
-    Shape(scene, PrimitiveType::Cylinder, "FuelDrum", root, {-1.4f, 0.45f, 3.9f}, {0.55f, 0.45f, 0.55f}, Color(0.50f, 0.16f, 0.10f));
+    CreateColouredPrimitive(scene, PrimitiveType::Box, "Crate", root, {3.6f, 0.45f, 1.6f}, {0.9f, 0.9f, 0.9f},
+                            Color(0.45f, 0.33f, 0.18f), {0, 20, 0});
+    CreateColouredPrimitive(scene, PrimitiveType::Box, "Crate", root, {3.9f, 1.25f, 1.7f}, {0.7f, 0.7f, 0.7f},
+                            Color(0.40f, 0.30f, 0.16f), {0, -10, 0});
+    CreateColouredPrimitive(scene, PrimitiveType::Box, "Crate", root, {4.5f, 0.35f, 2.6f}, {0.7f, 0.7f, 1.2f},
+                            Color(0.30f, 0.34f, 0.18f), {0, 35, 0});
+    CreateColouredPrimitive(scene, PrimitiveType::Cylinder, "FuelDrum", root, {-2.0f, 0.45f, 3.6f},
+                            {0.55f, 0.45f, 0.55f}, Color(0.25f, 0.32f, 0.20f));
+    CreateColouredPrimitive(scene, PrimitiveType::Cylinder, "FuelDrum", root, {-1.4f, 0.45f, 3.9f},
+                            {0.55f, 0.45f, 0.55f}, Color(0.50f, 0.16f, 0.10f));
     // A tent and the flag behind.
-    Shape(scene, PrimitiveType::Box, "Tent", root, {6.0f, 1.1f, 9.0f}, {4.0f, 2.2f, 3.0f}, Color(0.38f, 0.40f, 0.24f), {0, -20, 0});
-    Shape(scene, PrimitiveType::Cylinder, "FlagPole", root, {4.8f, 2.5f, 7.5f}, {0.08f, 2.5f, 0.08f}, Color(0.6f, 0.6f, 0.6f));
-    Shape(scene, PrimitiveType::Box, "Flag", root, {5.45f, 4.45f, 7.5f}, {1.3f, 0.8f, 0.03f}, Color(0.30f, 0.36f, 0.18f));
-    Shape(scene, PrimitiveType::Box, "FlagStar", root, {5.45f, 4.45f, 7.47f}, {0.32f, 0.32f, 0.02f}, Color(0.9f, 0.86f, 0.7f), {0, 0, 45});
+    CreateColouredPrimitive(scene, PrimitiveType::Box, "Tent", root, {6.0f, 1.1f, 9.0f}, {4.0f, 2.2f, 3.0f},
+                            Color(0.38f, 0.40f, 0.24f), {0, -20, 0});
+    CreateColouredPrimitive(scene, PrimitiveType::Cylinder, "FlagPole", root, {4.8f, 2.5f, 7.5f}, {0.08f, 2.5f, 0.08f},
+                            Color(0.6f, 0.6f, 0.6f));
+    CreateColouredPrimitive(scene, PrimitiveType::Box, "Flag", root, {5.45f, 4.45f, 7.5f}, {1.3f, 0.8f, 0.03f},
+                            Color(0.30f, 0.36f, 0.18f));
+    CreateColouredPrimitive(scene, PrimitiveType::Box, "FlagStar", root, {5.45f, 4.45f, 7.47f}, {0.32f, 0.32f, 0.02f},
+                            Color(0.9f, 0.86f, 0.7f), {0, 0, 45});
     // Distant dunes.
     for (int i = 0; i < 5; ++i) {
-        Shape(scene, PrimitiveType::Sphere, "Dune", root, {-24.0f + static_cast<float>(i) * 12.0f, -3.0f, 40.0f + (i % 2) * 6.0f},
-              {18.0f, 8.0f, 10.0f}, Color(0.62f, 0.50f, 0.34f));
+        CreateColouredPrimitive(scene, PrimitiveType::Sphere, "Dune", root,
+                                {-24.0f + static_cast<float>(i) * 12.0f, -3.0f, 40.0f + (i % 2) * 6.0f},
+                                {18.0f, 8.0f, 10.0f}, Color(0.62f, 0.50f, 0.34f));
     }
 }
 

@@ -67,11 +67,7 @@ const Color plate{0.10f, 0.12f, 0.08f, 0.6f};
 
 GameObject* Solid(Scene& scene, const char* name, GameObject* parent, PrimitiveType type, const Vector3& position,
                   const Vector3& euler, const Vector3& size, const Color& colour, bool collider) {
-    GameObject* go = CreatePrimitive(scene, type, name, parent);
-    go->transform()->SetLocalPosition(position);
-    go->transform()->SetLocalEulerAngles(euler);
-    go->transform()->SetLocalScale(size);
-    go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(colour);
+    GameObject* go = CreateColouredPrimitive(scene, type, name, parent, position, size, colour, euler);
     if (collider) go->AddComponent<BoxCollider>();
     return go;
 }
