@@ -99,5 +99,9 @@ void BuildCampaignRoute(CampaignBuild& b);    // gates, toll, rings, volumes, ra
 void BuildCampaignRig(CampaignBuild& b);      // the level's truck, the trailer, the cargo (CampaignTruck.cpp)
 void BuildCampaignSoldier(CampaignBuild& b);  // the on-foot soldier and his HUD (CampaignSoldier.cpp)
 void BuildCampaignHud(CampaignBuild& b);      // cameras, HUD, minimap, panels, music (CampaignHud.cpp)
+// The HUD's buttons on their keys and controller buttons, with their labels (CampaignPadControls.cpp).
+void BuildCampaignPadControls(CampaignBuild& b);
+// The campaign's actions with their default keys and buttons (InputBindings).
+void DefineCampaignActions();
 
 }  // namespace fc
