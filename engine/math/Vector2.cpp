@@ -1,27 +1,15 @@
 #include "engine/math/Vector2.h"
 
+#include "engine/math/BadComponentIndex.h"
 #include "engine/math/VectorSmoothDamp.h"
 
-#include <iostream>
-
 namespace fc {
-
-namespace {
-
-float& BadIndex(int index) {
-    std::cerr << "[math] Vector2 index " << index << " out of range 0..1\n";
-    thread_local float scratch;
-    scratch = 0.0f;
-    return scratch;
-}
-
-}  // namespace
 
 float& Vector2::operator[](int index) {
     switch (index) {
         case 0: return x;
         case 1: return y;
-        default: return BadIndex(index);
+        default: return detail::BadComponentIndex("Vector2", index, 1);
     }
 }
 

@@ -1,20 +1,13 @@
 #include "engine/math/Vector3.h"
 
+#include "engine/math/BadComponentIndex.h"
 #include "engine/math/VectorSmoothDamp.h"
 
-#include <iostream>
 #include <limits>
 
 namespace fc {
 
 namespace {
-
-float& BadIndex(int index) {
-    std::cerr << "[math] Vector3 index " << index << " out of range 0..2\n";
-    thread_local float scratch;
-    scratch = 0.0f;
-    return scratch;
-}
 
 // Any unit vector at right angles to the unit vector dir.
 Vector3 AnyPerpendicular(const Vector3& dir) {
@@ -43,7 +36,7 @@ float& Vector3::operator[](int index) {
         case 0: return x;
         case 1: return y;
         case 2: return z;
-        default: return BadIndex(index);
+        default: return detail::BadComponentIndex("Vector3", index, 2);
     }
 }
 
