@@ -75,6 +75,7 @@ struct CampaignBuild {
     MiniMapRoads* roads = nullptr;
     GameObject* rainFall = nullptr;  // rides above the truck, on in a rain zone
     GameObject* bank = nullptr;      // level 3's bank (the bomb stands in it)
+    std::vector<GameObject*> props;  // the loose props along the road (the rewind tracks them)
     // The parking rings by level number, then [5]: level 4's last ring.
     std::vector<Ref<GameObject>> rings = std::vector<Ref<GameObject>>(6);
 
@@ -99,6 +100,8 @@ void BuildCampaignRoute(CampaignBuild& b);    // gates, toll, rings, volumes, ra
 void BuildCampaignRig(CampaignBuild& b);      // the level's truck, the trailer, the cargo (CampaignTruck.cpp)
 void BuildCampaignSoldier(CampaignBuild& b);  // the on-foot soldier and his HUD (CampaignSoldier.cpp)
 void BuildCampaignHud(CampaignBuild& b);      // cameras, HUD, minimap, panels, music (CampaignHud.cpp)
+void BuildCampaignProps(CampaignBuild& b);    // crates, barrels, cones by the road (CampaignProps.cpp)
+void BuildCampaignRewind(CampaignBuild& b);   // the rewind: tracked objects, HUD controls (CampaignRewind.cpp)
 // The HUD's buttons on their keys and controller buttons, with their labels (CampaignPadControls.cpp).
 void BuildCampaignPadControls(CampaignBuild& b);
 // The campaign's actions with their default keys and buttons (InputBindings).

@@ -73,6 +73,18 @@ struct SceneryItem {
     std::string where;
 };
 
+// A loose thing by the road that the truck can knock over (a rigid body),
+// or a row of `count` of them from `position` to `to`.
+struct PropItem {
+    std::string kind;  // crate, barrel, cone
+    std::string name;  // a single prop's own name; empty: named by kind and number
+    Vector3 position;
+    Vector3 to;
+    float yaw = 0.0f;
+    int count = 1;
+    std::string where;  // "props[2]", for messages
+};
+
 // One campaign level as its file describes it (content/campaign/levels/README.md).
 struct CampaignLevelSpec {
     std::string file;
@@ -89,6 +101,7 @@ struct CampaignLevelSpec {
     std::map<std::string, CampaignPose, std::less<>> poses;
     std::vector<RouteItem> route;
     std::vector<SceneryItem> scenery;
+    std::vector<PropItem> props;  // the loose props (tracked by the rewind)
 
     const RouteItem* Find(std::string_view itemName) const;
     std::vector<const RouteItem*> OfKind(RouteKind kind) const;

@@ -103,6 +103,7 @@ Routine AnimationsHandler::EndAnimationDely() {
         route->SetDestination(ring ? ring->transform() : nullptr);
     }
     if (level == 2 && gm->mountainBaseGate) gm->mountainBaseGate->SetEnabled(true);
+    gm->TruckPlacedByStory();
 }
 
 }  // namespace fc
