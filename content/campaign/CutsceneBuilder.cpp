@@ -76,7 +76,7 @@ Cutscene CutsceneBuilder::Build(const CutsceneTable& table, GameObject* parent, 
             continue;
         }
         TransformTrack& track = timeline.AddTransformTrack(move.target);
-        track.worldSpace = true;
+        track.worldSpace = !move.local;
         track.interpolation = KeyInterpolation::Smooth;
         track.AddKey(move.start, move.from, move.fromEuler).AddKey(move.end, move.to, move.toEuler);
     }

@@ -47,7 +47,8 @@ struct CutsceneTable {
         std::string state;
         float fade = 0.2f;
     };
-    // A scene object carried from one world pose to another during [start, end];
+    // A scene object carried from one world pose to another during [start, end]
+    // (`local`: poses local to its parent, for props of the cutscene itself);
     // outside that span the cutscene leaves it alone.
     struct Move {
         Transform* target = nullptr;
@@ -55,6 +56,7 @@ struct CutsceneTable {
         double end = 0.0;
         Vector3 from, fromEuler;
         Vector3 to, toEuler;
+        bool local = false;
     };
     // A clip of the audio library (music cue, engine, "radio_chatter") on a
     // source of its own at a local position (`spatial` 0: heard flat).
