@@ -209,13 +209,24 @@ CutsceneTable BankIntro(const CampaignLevelSpec& spec) {
 // depot ahead; the radio sends the truck on. Local to the truck.
 CutsceneTable MissileCutscene(CampaignBuild& b, GameObject* parent) {
     const Frame f{{}, 0.0f};
-    GameObject* missile = b.Solid("Missile", parent, PrimitiveType::Cylinder, {-60, 40, -80}, {60, 0, 0},
-                                  {0.5f, 2.2f, 0.5f}, CampaignArt::steel);
-    b.Solid("Flame", missile, PrimitiveType::Sphere, {0, -1.1f, 0}, {}, {0.9f, 0.6f, 0.9f},
-            CampaignArt::Glowing(CampaignArt::hazard, 3.0f));
+    // From behind and high over the truck to the depot ahead.
+    const Vector3 launch(-4, 45, -120), impact(30, 2, 140);
+    const Vector3 heading(98, 7, 0);
+    GameObject* missile = b.Solid("Missile", parent, PrimitiveType::Cylinder, launch, heading, {0.9f, 3.6f, 0.9f},
+                                  CampaignArt::steel);
+    b.Solid("Flame", missile, PrimitiveType::Sphere, {0, -1.15f, 0}, {}, {1.3f, 0.5f, 1.3f},
+            CampaignArt::Glowing(CampaignArt::hazard, 4.0f));
+    auto* trail = missile->AddComponent<ParticleSystem>();
+    trail->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    trail->main.startLifetime = ParticleRange<float>(1.2f, 1.8f);
+    trail->main.startSpeed = ParticleRange<float>(0.2f, 0.8f);
+    trail->main.startSize = ParticleRange<float>(0.8f, 1.6f);
+    trail->main.startColor = Color(0.85f, 0.85f, 0.85f, 0.6f);
+    trail->main.maxParticles = 300;
+    trail->emission.rateOverTime = 120.0f;
     missile->SetActive(false);  // stays hidden once the cutscene has played
     GameObject* blast = b.Group("Blast", parent);
-    blast->transform()->SetLocalPosition({30, 0, 140});
+    blast->transform()->SetLocalPosition(impact);
     b.Solid("Fireball", blast, PrimitiveType::Sphere, {0, 6, 0}, {}, {18, 14, 18},
             CampaignArt::Glowing(Color(1.0f, 0.55f, 0.15f, 1.0f), 2.5f));
     b.Solid("Smoke", blast, PrimitiveType::Cylinder, {0, 22, 0}, {}, {12, 18, 12}, Color(0.2f, 0.19f, 0.18f, 1.0f));
@@ -224,12 +235,12 @@ CutsceneTable MissileCutscene(CampaignBuild& b, GameObject* parent) {
     t.name = "MissileCutscene";
     t.duration = 8.0;
     t.shots = {
-        f.Glide(0, 3.2, {4, 1.6f, -6}, {-25, 10, 0}, {4, 1.8f, -5}, {-18, 30, 0}, 60, 55),
-        f.Glide(3.2, 6, {-22, 6, 30}, {5, 140, 0}, {-18, 6, 34}, {4, 150, 0}, 50, 40),
+        f.Glide(0, 3.4, {-3.5f, 1.5f, -10}, {-14, 8, 0}, {-3.5f, 1.6f, -9}, {-8, 10, 0}, 60, 52),
+        f.Glide(3.4, 6, {-20, 6, -15}, {2, 18, 0}, {-18, 6, -12}, {2, 20, 0}, 50, 42),
         f.Glide(6, 8, {-3, 2.4f, 7}, {8, 160, 0}, {-2.5f, 2.4f, 6}, {8, 170, 0}, 45),
     };
-    t.moves = {{missile->transform(), 0.4, 3.6, {-60, 40, -80}, {60, 0, 0}, {30, 2, 140}, {100, 0, 0}, true}};
-    t.shows = {{missile, 0.4, 3.6}, {blast, 3.6, 8.0}};
+    t.moves = {{missile->transform(), 0.3, 3.6, launch, heading, impact, heading, true}};
+    t.shows = {{missile, 0.3, 3.6}, {blast, 3.6, 8.0}};
     t.lines = {
         {0.3, 3.0, "Radio: Incoming! Missile overhead, hold position!"},
         {5.0, 7.8, "Radio: It hit the old fuel depot. The road is clear, move on."},
@@ -329,6 +340,13 @@ Cutscene Place(CampaignBuild& b, const CutsceneTable& table, GameObject* group, 
     return cut;
 }
 
+// The truck's direction arrow is a driving aid: out of the picture until the cutscene's last moment.
+void HideArrow(CutsceneTable& table, GameObject* truck) {
+    Transform* arrow = truck ? truck->transform()->Find("DirectionArrow") : nullptr;
+    if (!arrow || table.duration <= 0.0) return;
+    table.shows.push_back({arrow->gameObject(), table.duration - 1e-3, table.duration, ActivationPostPlayback::Active});
+}
+
 GameObject* Folder(const std::vector<Ref<GameObject>>& list, int index) {
     return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get() : nullptr;
 }
@@ -362,7 +380,15 @@ void BuildCampaignCutscenes(CampaignBuild& b) {
     GameObject* group = Folder(h.animationFolders, b.level);
 
     std::vector<Ref<GameObject>> introLines;
-    auto intro = [&](const CutsceneTable& table) {
+    auto intro = [&](CutsceneTable table) {
+        // The level and its truck are in the picture (the end of the intro
+        // keeps them, placing the truck at its start).
+        using After = ActivationPostPlayback;
+        const double whole = table.duration;
+        table.shows.push_back({b.levelRoot, 0.0, whole, After::Active});
+        if (b.truck) table.shows.push_back({b.truck, 0.0, whole, After::Active});
+        if (b.level == 0 && b.gm->trailer) table.shows.push_back({b.gm->trailer.get(), 0.0, whole, After::Active});
+        HideArrow(table, b.truck);
         Cutscene cut = Place(b, table, group, canvas.introTexts, DirectorWrapMode::Hold);
         for (GameObject* line : cut.subtitles) introLines.emplace_back(line);
         return cut;
@@ -376,14 +402,17 @@ void BuildCampaignCutscenes(CampaignBuild& b) {
     if (group && b.level == 1 && b.truck) {
         // Filmed round the truck wherever the warning stopped it.
         group->transform()->SetParent(b.truck->transform(), false);
-        Place(b, MissileCutscene(b, group), group, canvas.routeTexts, DirectorWrapMode::None);
+        CutsceneTable missile = MissileCutscene(b, group);
+        HideArrow(missile, b.truck);
+        Place(b, missile, group, canvas.routeTexts, DirectorWrapMode::None);
         MissileWarningTimeline(b);
     }
     if (b.level == 4 && gm.lvl3MidAnimation) {
         auto stopPose = b.spec.poses.find("lvl3PlayerAniamtionPos");
         if (stopPose != b.spec.poses.end()) {
-            Place(b, MidRouteCutscene(b, gm.lvl3MidAnimation.get(), AtPose(stopPose->second)), gm.lvl3MidAnimation.get(),
-                  canvas.routeTexts, DirectorWrapMode::None);
+            CutsceneTable mid = MidRouteCutscene(b, gm.lvl3MidAnimation.get(), AtPose(stopPose->second));
+            HideArrow(mid, b.truck);
+            Place(b, mid, gm.lvl3MidAnimation.get(), canvas.routeTexts, DirectorWrapMode::None);
         }
     }
     if (b.player && b.truck && (b.level == 0 || b.level == 1 || b.level == 4)) {

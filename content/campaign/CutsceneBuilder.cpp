@@ -61,7 +61,9 @@ Cutscene CutsceneBuilder::Build(const CutsceneTable& table, GameObject* parent, 
             Skipped(table, "a shown object");
             continue;
         }
-        timeline.AddActivationTrack(show.object).AddClip(show.start, show.end);
+        ActivationTrack& track = timeline.AddActivationTrack(show.object);
+        track.AddClip(show.start, show.end);
+        track.postPlayback = show.after;
     }
     for (const CutsceneTable::Animate& cue : table.animations) {
         if (!cue.animator) {

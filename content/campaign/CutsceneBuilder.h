@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/anim/ActivationTrack.h"
 #include "engine/core/MethodArg.h"
 #include "engine/math/Vector3.h"
 
@@ -34,11 +35,13 @@ struct CutsceneTable {
         float fov = 50.0f;
         float endFov = 0.0f;  // 0: `fov` throughout
     };
-    // A scene object switched on during [start, end).
+    // A scene object switched on during [start, end); `after` is what it is
+    // left as when the cutscene stops (by default as it was before).
     struct Show {
         GameObject* object = nullptr;
         double start = 0.0;
         double end = 0.0;
+        ActivationPostPlayback after = ActivationPostPlayback::Revert;
     };
     // An animator state started at `start` (from the matching offset after a jump).
     struct Animate {
