@@ -23,7 +23,7 @@ run_suite() {
   else
     runner=(env -u DISPLAY -u WAYLAND_DISPLAY)
   fi
-  (cd "$build" && "${runner[@]}" ctest --output-on-failure -j"$JOBS" --timeout 300)
+  (cd "$build" && "${runner[@]}" ctest --output-on-failure -j"$JOBS" --timeout 300 ${CTEST_EXCLUDE:+-E "$CTEST_EXCLUDE"})
 }
 
 # The window and screenshot tests run here, on a virtual display. Optimised,
@@ -44,9 +44,11 @@ run_suite "$ROOT/build/test-asan" none all -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_
 
 # Only what runs threads (the tests of folders marked uses_threads: the
 # service workers, the navigation bake threads, the audio device thread; and
-# the game on its scripts), so the pass stays small. -O1 keeps the
-# instrumented runs quick; asserts stay on.
+# the game on a few scripts, tests/scripts/CMakeLists.txt), so the pass stays
+# small. The replay process tests check determinism, not threads: the passes
+# above run them. -O1 keeps the instrumented runs quick; asserts stay on.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+CTEST_EXCLUDE='^ReplayProcessTest\.'
 run_suite "$ROOT/build/test-tsan" none threaded_tests -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DFC_TSAN=ON -DFC_BUILD_BENCH=OFF
 echo "all tests passed"
