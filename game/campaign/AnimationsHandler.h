@@ -62,6 +62,20 @@ public:
     int counter = 0;        // 0 before the drills, 1 jumping, 2 crawling
     int colliderCount = 0;  // 0 standing, 1 prone
 
+    // ---- boot-camp drills: operations (timeline signals, buttons, delayed calls) ----
+    static constexpr float proneHeight = 0.2f, proneCenterY = 0.01f, proneSpeed = 1.5f;
+    static constexpr float standingHeight = 1.9f, standingCenterY = 0.93f, standingSpeed = 7.0f;
+    static constexpr float walkAgainDelay = 0.7f;  // standing up, then walking
+    static constexpr float armyIdleDelay = 1.2f;   // halted, then at ease
+    void WeaponSwitchReset();
+    void ToogleArmyCandidates(bool march);
+    void MakeArmyIdle();
+    void ToogleCharacterCollider();
+    void ChangeAnimation();
+    void PauseLvl1Animation();
+    void ToogleTpsController(bool enabled);
+    void ProneBtonSet();
+
     AnimationsHandler();
 
     void Awake() override;

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/GetWaitDelay.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -68,6 +69,11 @@ void TpsCharacter::EnableCanvas(bool on) const {
 void TpsCharacter::OnCollisionEnter(const Collision& collision) {
     GameObject* other = collision.collider ? collision.collider->gameObject() : collision.gameObject;
     if (other) ObstacleHit(*other);
+}
+
+// The drill soldier's controller meets the hurdle in its sweep.
+void TpsCharacter::OnControllerColliderHit(const ControllerColliderHit& hit) {
+    if (hit.collider) ObstacleHit(*hit.collider->gameObject());
 }
 
 void TpsCharacter::ObstacleHit(GameObject& obstacle) {
