@@ -89,6 +89,8 @@ struct CampaignLevelSpec {
     std::map<std::string, CampaignPose, std::less<>> poses;
     std::vector<RouteItem> route;
     std::vector<SceneryItem> scenery;
+    // The bomb's code (level 3): the clues show its digits, the ad reveals it, the bomb takes it.
+    std::string bombCode;
 
     const RouteItem* Find(std::string_view itemName) const;
     std::vector<const RouteItem*> OfKind(RouteKind kind) const;

@@ -2,6 +2,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/PlayableDirector.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/ui/Canvas.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/GetWaitDelay.h"
 #include "engine/core/Time.h"
@@ -15,9 +18,11 @@
 #include "game/campaign/Player.h"
 #include "game/common/ObjectLists.h"
 #include "game/common/SaveKeys.h"
+#include "kits/character/StarterController.h"
 #include "kits/character/ThirdPersonCamera.h"
 #include "kits/hudnav/HudNavigationSystem.h"
 #include "kits/minimap/MiniMapRoute.h"
+#include "kits/waypoints/WaypointFollower.h"
 
 namespace fc {
 namespace {
@@ -52,6 +57,15 @@ AnimationsHandler::AnimationsHandler() {
     RegisterMethod("Lvl2WarningSoundFolder", &AnimationsHandler::Lvl2WarningSoundFolder);
     RegisterMethod("Lvl2MidAnimationEndDely", &AnimationsHandler::Lvl2MidAnimationEndDely);
     RegisterMethod("Lvl3MidAnimationEndDely", &AnimationsHandler::Lvl3MidAnimationEndDely);
+    // The boot-camp drills.
+    RegisterMethod("WeaponSwitchReset", &AnimationsHandler::WeaponSwitchReset);
+    RegisterMethod("ToogleArmyCandidates", &AnimationsHandler::ToogleArmyCandidates);
+    RegisterMethod("MakeArmyIdle", &AnimationsHandler::MakeArmyIdle);
+    RegisterMethod("ToogleCharacterCollider", &AnimationsHandler::ToogleCharacterCollider);
+    RegisterMethod("ChangeAnimation", &AnimationsHandler::ChangeAnimation);
+    RegisterMethod("PauseLvl1Animation", &AnimationsHandler::PauseLvl1Animation);
+    RegisterMethod("ToogleTpsController", &AnimationsHandler::ToogleTpsController);
+    RegisterMethod("ProneBtonSet", &AnimationsHandler::ProneBtonSet);
 }
 
 int AnimationsHandler::Level() const { return Gm ? Gm->levelNumber() : 0; }
@@ -76,12 +90,13 @@ void AnimationsHandler::Awake() {
     GameObject* intro = ObjectLists::At(animationFolders, level);
     if (level == 0 && !lvl1AnimationFolder) lvl1AnimationFolder = DirectorOf(intro);
     const bool hasIntro = level == 0 || level == 2 || level == 3;
-    if (hasIntro && !DirectorOf(intro)) {
+    const bool introThere = level == 0 ? intro && lvl1AnimationFolder : DirectorOf(intro) != nullptr;
+    if (hasIntro && !introThere) {
         // A scene without the level's cutscene still reaches its drive.
         Log::Warning("AnimationsHandler: level " + std::to_string(level) +
                      " has no intro cutscene; it starts the way levels 1 and 4 do");
     }
-    if (hasIntro && DirectorOf(intro)) {
+    if (hasIntro && introThere) {
         if (level == 0) {
             if (Transform* drillSoldier = tpsCharacterForCutScene.get()) drillSoldier->gameObject()->SetActive(true);
             if (Transform* onFoot = gm->tpsCharacterThings.tpsCharacter.get()) onFoot->gameObject()->SetActive(false);
@@ -353,6 +368,128 @@ void AnimationsHandler::Lvl3MidAnimationEndDely() {
     SetActive(gm->mapSettings.minimapRenderFolder, true);
     gm->ReleaseTruck();
     if (Player* player = gm->currentPlayerScript.get()) SetActive(player->lvl3Friends, true);
+}
+
+// ---- boot-camp drills (level 0) ----
+
+namespace {
+
+Animator* AnimatorOf(const Ref<GameObject>& go) { return go ? go->GetComponentInChildren<Animator>(true) : nullptr; }
+
+void EnableAnimator(const Ref<GameObject>& go, bool on) {
+    if (Animator* a = go ? go->GetComponent<Animator>() : nullptr) a->SetEnabled(on);
+}
+
+void Scale(const Ref<GameObject>& go, float scale) {
+    if (go) go->transform()->SetLocalScale(Vector3(scale, scale, scale));
+}
+
+}  // namespace
+
+void AnimationsHandler::WeaponSwitchReset() { Scale(weaponSwitchBton, 1.0f); }
+
+void AnimationsHandler::ToogleArmyCandidates(bool march) {
+    for (const Ref<GameObject>& candidate : Lvl1ArmyCandidates) {
+        Animator* a = AnimatorOf(candidate);
+        if (a == nullptr) continue;
+        a->SetBool("move", march);
+        // Marching again: at ease is over, whatever a halt had scheduled.
+        if (march) a->SetBool("idle", false);
+    }
+    for (const Ref<GameObject>& candidate : Lvl1ArmyCandidates) {
+        if (auto* follower = candidate ? candidate->GetComponent<WaypointFollower>() : nullptr) {
+            follower->SetEnabled(march);
+        }
+    }
+    CancelInvoke("MakeArmyIdle");
+    if (!march) Invoke("MakeArmyIdle", armyIdleDelay);
+}
+
+void AnimationsHandler::MakeArmyIdle() {
+    for (const Ref<GameObject>& candidate : Lvl1ArmyCandidates) {
+        if (Animator* a = AnimatorOf(candidate)) a->SetBool("idle", true);
+    }
+}
+
+void AnimationsHandler::ToogleCharacterCollider() {
+    StarterController* legs = thirdPersonController.get();
+    Animator* a = legs ? legs->animator.get() : nullptr;
+    const bool prone = colliderCount == 0;
+    const float height = prone ? proneHeight : standingHeight;
+    const Vector3 centre(0.0f, prone ? proneCenterY : standingCenterY, 0.0f);
+    if (tpsCapsuleCollider) {
+        tpsCapsuleCollider->SetHeight(height);
+        tpsCapsuleCollider->SetCenter(centre);
+    }
+    if (characterController) {
+        characterController->SetHeight(height);
+        characterController->SetCenter(centre);
+    }
+    if (legs) legs->moveSpeed = prone ? proneSpeed : standingSpeed;
+    SetActive(jumpBton, !prone);
+    if (prone) {
+        // Down again before the legs were to walk: they crawl.
+        CancelInvoke("ChangeAnimation");
+        if (a) {
+            a->SetBool("Walk", false);
+            a->SetBool("Prone", true);
+        }
+        colliderCount = 1;
+    } else {
+        if (a) a->SetBool("Prone", false);
+        Invoke("ChangeAnimation", walkAgainDelay);
+        colliderCount = 0;
+    }
+}
+
+void AnimationsHandler::ChangeAnimation() {
+    StarterController* legs = thirdPersonController.get();
+    if (Animator* a = legs ? legs->animator.get() : nullptr) a->SetBool("Walk", true);
+}
+
+void AnimationsHandler::PauseLvl1Animation() {
+    Time::timeScale = 1.0f;
+    if (lvl1AnimationFolder) lvl1AnimationFolder->Pause();
+    SetActive(tutorialSkipButton, true);
+}
+
+void AnimationsHandler::ToogleTpsController(bool enabled) {
+    SetActive(skipBton, false);
+    SetActive(fastFarwardBton, false);
+    SetActive(traningProbs, true);
+    SetActive(tpsCharacterMain, enabled);
+    GameManager* gm = Gm.get();
+    if (gm) SetActive(gm->tpsCharacterThings.healthImagesFolder, enabled);
+    SetActive(blackPanel, false);
+    const bool jumping = counter == 0;
+    if (jumping) counter = 1;
+    SetActive(triggerJumping, jumping);
+    SetActive(jumpOverObstacleInstruction, jumping);
+    SetActive(triggerCrawling, !jumping);
+    SetActive(crawlingInstruction, !jumping);
+    // The instruction's button hands the controls over.
+    if (gm && gm->tpsCharacterThings.tpsCanvas) gm->tpsCharacterThings.tpsCanvas->SetEnabled(false);
+    EnableAnimator(jumpBton, jumping);
+    if (!jumping) {
+        Scale(jumpBton, 1.1f);
+        if (gm) EnableAnimator(gm->tpsCharacterThings.proneBton, true);
+    }
+    const Ref<Transform>& start = jumping ? jumpingStartPos : crawlingStartPos;
+    if (start) {
+        if (StarterController* legs = thirdPersonController.get()) {
+            legs->Warp(start->position(), start->rotation());
+        } else if (tpsCharacterForCutScene) {
+            tpsCharacterForCutScene->SetPositionAndRotation(start->position(), start->rotation());
+        }
+    }
+    SetActive(blackPanel, false);
+}
+
+void AnimationsHandler::ProneBtonSet() {
+    if (!Gm) return;
+    const Ref<GameObject>& prone = Gm->tpsCharacterThings.proneBton;
+    EnableAnimator(prone, false);
+    Scale(prone, 1.1f);
 }
 
 }  // namespace fc

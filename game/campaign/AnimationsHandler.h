@@ -10,9 +10,12 @@
 namespace fc {
 
 class Camera;
+class CapsuleCollider;
+class CharacterController;
 class GameManager;
 class GameObject;
 class PlayableDirector;
+class StarterController;
 class Transform;
 
 // The campaign's cutscene sequencer. On creation it decides by level whether
@@ -64,9 +67,38 @@ public:
     std::vector<Ref<GameObject>> AdsImages;  // the ad badges of the two skip buttons
 
     // ---- the drills of level 0 (the boot camp's own fields and operations) ----
-    // (ToogleTpsController, ToogleCharacterCollider, ChangeAnimation,
-    // ToogleArmyCandidates, MakeArmyIdle, PauseLvl1Animation, ProneBtonSet,
-    // WeaponSwitchReset and what they need go here.)
+    // (lvl1AnimationFolder, tutorialSkipButton and tpsCharacterForCutScene are above.)
+    Ref<StarterController> thirdPersonController;  // the drill soldier's; its animator takes "Walk", "Prone"
+    Ref<CapsuleCollider> tpsCapsuleCollider;
+    Ref<CharacterController> characterController;
+    Ref<GameObject> jumpOverObstacleInstruction;
+    Ref<GameObject> crawlingInstruction;
+    Ref<GameObject> respawnParticles;
+    Ref<GameObject> stayInLinePanel;
+    Ref<GameObject> redPanel;
+    Ref<GameObject> traningProbs;
+    Ref<GameObject> weaponSwitchBton;
+    Ref<Transform> jumpingStartPos;
+    Ref<Transform> crawlingStartPos;
+    std::vector<Ref<GameObject>> Lvl1ArmyCandidates;
+    std::vector<Ref<GameObject>> healthImages;  // five markers
+    // ---- boot-camp drills: state ----
+    int counter = 0;        // 0 before the drills, 1 jumping, 2 crawling
+    int colliderCount = 0;  // 0 standing, 1 prone
+
+    // ---- boot-camp drills: operations (timeline signals, buttons, delayed calls) ----
+    static constexpr float proneHeight = 0.2f, proneCenterY = 0.01f, proneSpeed = 1.5f;
+    static constexpr float standingHeight = 1.9f, standingCenterY = 0.93f, standingSpeed = 7.0f;
+    static constexpr float walkAgainDelay = 0.7f;  // standing up, then walking
+    static constexpr float armyIdleDelay = 1.2f;   // halted, then at ease
+    void WeaponSwitchReset();
+    void ToogleArmyCandidates(bool march);
+    void MakeArmyIdle();
+    void ToogleCharacterCollider();
+    void ChangeAnimation();
+    void PauseLvl1Animation();
+    void ToogleTpsController(bool enabled);
+    void ProneBtonSet();
     // ---- end of the drills ----
 
     AnimationsHandler();
