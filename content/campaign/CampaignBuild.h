@@ -6,6 +6,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/PrimitiveMesh.h"
+#include "kits/character/OnFootSoldier.h"
 
 #include <memory>
 #include <string_view>
@@ -14,6 +15,7 @@
 namespace fc {
 
 class AnimationsHandler;
+class Button;
 class GameManager;
 class GameObject;
 class Material;
@@ -75,6 +77,9 @@ struct CampaignBuild {
     MiniMapRoads* roads = nullptr;
     GameObject* rainFall = nullptr;  // rides above the truck, on in a rain zone
     GameObject* bank = nullptr;      // level 3's bank (the bomb stands in it)
+    OnFootHud footHud;                    // the on-foot HUD ("TpsCanvas"); level 0's drills drive their soldier with it
+    Button* tutorialSkip = nullptr;       // level 0: the boot camp's skip button
+    GameObject* tutorialSkipBadge = nullptr;  // and its ad badge
     // The parking rings by level number, then [5]: level 4's last ring.
     std::vector<Ref<GameObject>> rings = std::vector<Ref<GameObject>>(6);
 
@@ -107,5 +112,6 @@ void BuildCampaignCutscenes(CampaignBuild& b);
 // (poses local to it), switched off; its cues go to `receiver`; add the story's own signals to `timeline`.
 struct Cutscene;
 Cutscene BuildContinueInvestigationCutscene(CampaignBuild& b, GameObject* parent, GameObject* receiver);
+void BuildCampaignBootCamp(CampaignBuild& b); // level 0: the drill lanes, platoon, drill soldier and HUD (CampaignBootCamp.cpp)
 
 }  // namespace fc

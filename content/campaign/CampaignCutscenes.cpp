@@ -83,11 +83,15 @@ CutsceneCanvas BuildCutsceneCanvas(CampaignBuild& b) {
                               MenuArt::sand);
     hint->gameObject()->SetActive(true);
 
-    Button* tutorial = HandlerButton(b, "TutorialSkipButton", canvas, {1, 1}, {-150, -60}, {240, 70}, "SKIP TRAINING",
-                                     Style::Primary, [](AnimationsHandler& a) { a.SkipTutoriad(); });
-    tutorial->gameObject()->SetActive(false);
-    h.tutorialSkipButton = tutorial->gameObject();
-    h.AdsImages = {b.ui.AdBadge(skip->gameObject()), b.ui.AdBadge(tutorial->gameObject())};
+    // The boot camp's own SKIP TRAINING (level 0) skips the drills behind a rewarded ad.
+    h.AdsImages = {b.ui.AdBadge(skip->gameObject())};
+    if (b.tutorialSkip) {
+        Ref<AnimationsHandler> target = b.handler;
+        b.ui.OnClick(b.tutorialSkip, [target] {
+            if (target) target->SkipTutoriad();
+        });
+        h.AdsImages.emplace_back(b.tutorialSkipBadge);
+    }
     return out;
 }
 

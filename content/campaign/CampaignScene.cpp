@@ -233,6 +233,7 @@ void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level) {
     BuildCampaignRig(b);
     BuildCampaignSoldier(b);
     BuildCampaignHud(b);
+    BuildCampaignBootCamp(b);
     Cutscenes(b);
     BuildCampaignCutscenes(b);
     if (b.level == 3) BankTrail(b);

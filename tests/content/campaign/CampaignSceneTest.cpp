@@ -174,7 +174,7 @@ TEST_P(LevelByTier, ShapesTheSceneForTheLevelAndTier) {
     EXPECT_EQ(gm->tpsCharacterThings.tpsCamera->farClipPlane == 300.0f, tier == 0);
     const bool soldier = level >= 2;
     EXPECT_EQ(gm->tpsCharacterThings.tpsCharacter->gameObject()->activeSelf(), soldier);
-    EXPECT_EQ(gm->tpsCharacterThings.tpsCanvas->gameObject()->activeSelf(), soldier);
+    EXPECT_EQ(gm->tpsCharacterThings.tpsCanvas->gameObject()->activeSelf(), soldier || level == 0) << "the drills use it";
     EXPECT_EQ(gm->tpsCharacterThings.tpsCameraController->gameObject()->activeSelf(), soldier);
     EXPECT_EQ(gm->plaerHelmets[2]->activeSelf(), soldier);
     EXPECT_EQ(gm->playerVest->activeSelf(), soldier);
