@@ -99,5 +99,10 @@ void BuildCampaignRoute(CampaignBuild& b);    // gates, toll, rings, volumes, ra
 void BuildCampaignRig(CampaignBuild& b);      // the level's truck, the trailer, the cargo (CampaignTruck.cpp)
 void BuildCampaignSoldier(CampaignBuild& b);  // the on-foot soldier and his HUD (CampaignSoldier.cpp)
 void BuildCampaignHud(CampaignBuild& b);      // cameras, HUD, minimap, panels, music (CampaignHud.cpp)
+// The on-foot fight of levels 2 and 4 from the level's "fights": its mesh,
+// enemies, friends, cover, the soldier's side of it (CampaignFight.cpp);
+// after the cutscene folders. Level 4's mid-stop cutscene (CampaignMidStop.cpp).
+void BuildCampaignFight(CampaignBuild& b);
+void BuildCampaignMidStop(CampaignBuild& b);
 
 }  // namespace fc

@@ -233,6 +233,7 @@ void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level) {
     BuildCampaignSoldier(b);
     BuildCampaignHud(b);
     Cutscenes(b);
+    BuildCampaignFight(b);
     if (b.level == 3) BankTrail(b);
     if (b.level == 3 && b.bank) Bomb(b);
     Wire(b);

@@ -17,6 +17,7 @@ void ProjectilePool::Awake() {
     for (int i = 0; i < count; ++i) {
         GameObject* go = CreatePrimitive(*gameObject()->scene(), PrimitiveType::Sphere, "Bullet", gameObject());
         go->SetTag("Bullet");
+        go->SetLayer(layer);
         go->transform()->SetLocalScale(Vector3::one * (radius * 2.0f));
         go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(Color(1.0f, 0.85f, 0.4f));
         go->SetActive(false);

@@ -17,6 +17,7 @@ public:
     int size = 24;
     float radius = 0.04f;  // m
     float mass = 0.03f;    // kg
+    int layer = 0;         // the projectiles' physics layer (a side's shots pass its own)
 
     // The projectile to launch next (active, at the pool until launched).
     Projectile* Take();
