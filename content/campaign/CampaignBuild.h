@@ -113,5 +113,10 @@ void BuildCampaignCutscenes(CampaignBuild& b);
 struct Cutscene;
 Cutscene BuildContinueInvestigationCutscene(CampaignBuild& b, GameObject* parent, GameObject* receiver);
 void BuildCampaignBootCamp(CampaignBuild& b); // level 0: the drill lanes, platoon, drill soldier and HUD (CampaignBootCamp.cpp)
+// The on-foot fight of levels 2 and 4 from the level's "fights": its mesh,
+// enemies, friends, cover, the soldier's side of it (CampaignFight.cpp);
+// after the cutscene folders. Level 4's mid-stop cutscene (CampaignMidStop.cpp).
+void BuildCampaignFight(CampaignBuild& b);
+void BuildCampaignMidStop(CampaignBuild& b);
 
 }  // namespace fc

@@ -105,6 +105,9 @@ Prefab EnvironmentPrefab(const CampaignLevelSpec& spec) {
         GameObject* env = scene.CreateGameObject("Env");
         env->transform()->SetPosition(around + Vector3(0, 3, 30));
         auto* dust = env->AddComponent<ParticleSystem>();
+        // Its own seed: the scenery's dust must not draw from the game's generator.
+        dust->useAutoRandomSeed = false;
+        dust->randomSeed = 7;
         dust->main.startLifetime = ParticleRange<float>(6.0f, 10.0f);
         dust->main.startSpeed = ParticleRange<float>(0.2f, 0.6f);
         dust->main.startSize = ParticleRange<float>(0.05f, 0.12f);
@@ -221,6 +224,8 @@ CutsceneTable MissileCutscene(CampaignBuild& b, GameObject* parent) {
     b.Solid("Flame", missile, PrimitiveType::Sphere, {0, -1.15f, 0}, {}, {1.3f, 0.5f, 1.3f},
             CampaignArt::Glowing(CampaignArt::hazard, 4.0f));
     auto* trail = missile->AddComponent<ParticleSystem>();
+    trail->useAutoRandomSeed = false;
+    trail->randomSeed = 11;
     trail->main.simulationSpace = ParticleSystemSimulationSpace::World;
     trail->main.startLifetime = ParticleRange<float>(1.2f, 1.8f);
     trail->main.startSpeed = ParticleRange<float>(0.2f, 0.8f);
