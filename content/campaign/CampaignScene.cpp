@@ -235,6 +235,7 @@ void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level) {
     BuildCampaignHud(b);
     BuildCampaignBootCamp(b);
     Cutscenes(b);
+    BuildCampaignCutscenes(b);
     if (b.level == 3) BankTrail(b);
     if (b.level == 3 && b.bank) Bomb(b);
     Wire(b);

@@ -2,19 +2,25 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/PlayableDirector.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/GetWaitDelay.h"
+#include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/ui/Canvas.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "game/ads/AdmobAdManager.h"
+#include "game/ads/CallAds.h"
 #include "game/campaign/CampaignRules.h"
 #include "game/campaign/GameManager.h"
+#include "game/campaign/Player.h"
 #include "game/common/ObjectLists.h"
 #include "game/common/SaveKeys.h"
 #include "kits/character/StarterController.h"
 #include "kits/character/ThirdPersonCamera.h"
+#include "kits/hudnav/HudNavigationSystem.h"
 #include "kits/minimap/MiniMapRoute.h"
 #include "kits/waypoints/WaypointFollower.h"
 
@@ -34,6 +40,12 @@ Transform* At(const std::vector<Ref<Transform>>& list, int index) {
     return list[static_cast<std::size_t>(index)].get();
 }
 
+bool AdSwitchesOn() { return CallAds::AllAds && CallAds::rewards; }
+
+PlayableDirector* DirectorOf(GameObject* folder) {
+    return folder ? folder->GetComponentInChildren<PlayableDirector>(true) : nullptr;
+}
+
 }  // namespace
 
 AnimationsHandler::AnimationsHandler() {
@@ -47,26 +59,206 @@ AnimationsHandler::AnimationsHandler() {
     RegisterMethod("PauseLvl1Animation", &AnimationsHandler::PauseLvl1Animation);
     RegisterMethod("ToogleTpsController", &AnimationsHandler::ToogleTpsController);
     RegisterMethod("ProneBtonSet", &AnimationsHandler::ProneBtonSet);
+    RegisterMethod("AnimationSkipOrFastFarWordFn", &AnimationsHandler::AnimationSkipOrFastFarWordFn);
+    RegisterMethod("SkipReward", &AnimationsHandler::SkipReward);
+    RegisterMethod("SkipTutoriad", &AnimationsHandler::SkipTutoriad);
+    RegisterMethod("UpdateTimeChangeBool", &AnimationsHandler::UpdateTimeChangeBool);
+    RegisterMethod("Lvl2WarningSoundFolder", &AnimationsHandler::Lvl2WarningSoundFolder);
+    RegisterMethod("Lvl2MidAnimationEndDely", &AnimationsHandler::Lvl2MidAnimationEndDely);
+    RegisterMethod("Lvl3MidAnimationEndDely", &AnimationsHandler::Lvl3MidAnimationEndDely);
 }
 
+int AnimationsHandler::Level() const { return Gm ? Gm->levelNumber() : 0; }
+
+// ---- creation ----
+
 void AnimationsHandler::Awake() {
-    if (Gm) Gm->canChangeWeather = true;
-    // The intros are cutscenes still to come: every level starts the way
-    // the levels without an intro do.
-    Invoke("AnimationEndFn", introSeconds);
+    GameManager* gm = Gm.get();
+    if (!gm) {
+        Log::Error("AnimationsHandler: no GameManager; the level has no intro and no drive");
+        return;
+    }
+    const int level = Level();
+    if (!AdSwitchesOn()) {
+        for (int i = 0; i < 2; ++i) SetActiveAt(AdsImages, i, false);
+    }
+    gm->canChangeWeather = level != 0;
+    if (level == 2) Invoke("UpdateTimeChangeBool", 1.0f);
+    if (Transform* drillSoldier = tpsCharacterForCutScene.get()) drillSoldier->gameObject()->SetActive(false);
+    if (level != 0) CreateEnv();
+
+    GameObject* intro = ObjectLists::At(animationFolders, level);
+    if (level == 0 && !lvl1AnimationFolder) lvl1AnimationFolder = DirectorOf(intro);
+    const bool hasIntro = level == 0 || level == 2 || level == 3;
+    if (hasIntro && !DirectorOf(intro)) {
+        // A scene without the level's cutscene still reaches its drive.
+        Log::Warning("AnimationsHandler: level " + std::to_string(level) +
+                     " has no intro cutscene; it starts the way levels 1 and 4 do");
+    }
+    if (hasIntro && DirectorOf(intro)) {
+        if (level == 0) {
+            if (Transform* drillSoldier = tpsCharacterForCutScene.get()) drillSoldier->gameObject()->SetActive(true);
+            if (Transform* onFoot = gm->tpsCharacterThings.tpsCharacter.get()) onFoot->gameObject()->SetActive(false);
+        }
+        playingIntro = true;
+        intro->SetActive(true);
+    } else {
+        SetActive(skipBton, false);
+        SetActive(fastFarwardBton, false);
+        Invoke("AnimationEndFn", introSeconds);
+    }
     if (AdmobAdManager::instance) AdmobAdManager::instance->HideAdmobBottomLeftBanner();
 }
 
-void AnimationsHandler::AnimationEndFn() { StartCoroutine("EndAnimationDely", EndAnimationDely()); }
+// The HUD navigation's markers are drawn through the camera the cutscenes cut to.
+void AnimationsHandler::Start() {
+    for (const Ref<GameObject>& folder : animationFolders) {
+        if (PlayableDirector* d = DirectorOf(folder.get())) FollowCuts(*d);
+    }
+    if (Gm) {
+        if (PlayableDirector* d = DirectorOf(Gm->lvl3MidAnimation.get())) FollowCuts(*d);
+    }
+}
 
-// The end of an intro: vehicle mode, the music by the setting, the level's
-// content and instructions, the route on the minimap, the truck (and the
-// trailer) at their start.
+void AnimationsHandler::FollowCuts(PlayableDirector& director) {
+    Ref<AnimationsHandler> self(this);
+    director.cameraCut.AddListener([self](Camera* camera) {
+        if (self) self->OnCameraCut(camera);
+    });
+}
+
+void AnimationsHandler::OnCameraCut(Camera* camera) {
+    GameManager* gm = Gm.get();
+    if (!gm) return;
+    const HudNavigationSettings& hud = gm->hudNavigationSettings;
+    HudNavigationSystem* system = hud.navigationSystem.get();
+    if (!system) return;
+    if (camera) {
+        system->ChangePlayer(camera, hud.rccHnsPlayer.get());
+    } else if (gm->isFpsControl) {
+        system->ChangePlayer(hud.fpsHnsCamera.get(), hud.fpsHnsPlayer.get());
+    } else {
+        system->ChangePlayer(hud.rccHnsCamera.get(), hud.rccHnsPlayer.get());
+    }
+}
+
+void AnimationsHandler::UpdateTimeChangeBool() {
+    if (Gm) Gm->canChangeWeather = false;
+}
+
+void AnimationsHandler::CreateEnv() {
+    if (env || envCount > 0) return;  // one environment per run
+    if (!Env) return;
+    env = Instantiate(Env);
+    if (env) ++envCount;
+}
+
+// ---- skip and fast-forward ----
+
+// A skip is offered while the intro's cutscene part runs: not once the intro
+// has ended, nor on level 0 once the drills have begun (at the skip's time).
+bool AnimationsHandler::SkipPhaseOpen() const {
+    if (endRequested) return false;
+    if (Level() != 0) return true;
+    const PlayableDirector* intro = lvl1AnimationFolder.get();
+    return intro && !intro->isStopped() && intro->time() < lvl1SkipTime;
+}
+
+void AnimationsHandler::AskRewardedAd(void (AnimationsHandler::*reward)()) {
+    CallAds* ads = CallAds::instance;
+    if (!ads) {
+        Log::Warning("AnimationsHandler: no ad placement layer; the skip acts at once");
+        (this->*reward)();
+        return;
+    }
+    Ref<AnimationsHandler> self(this);
+    ads->ShowAdmobRewardedVideoAd(
+        [self, reward] {
+            if (self) (self.get()->*reward)();
+        },
+        self);
+}
+
+void AnimationsHandler::AnimationSkipOrFastFarWordFn(bool useSkip) {
+    if (endRequested) return;
+    if (!useSkip) {
+        Time::timeScale = fastForwardScale;
+        SetActive(fastFarwardBton, false);
+        return;
+    }
+    if (!AdSwitchesOn()) {
+        SkipReward();
+        return;
+    }
+    AskRewardedAd(&AnimationsHandler::SkipReward);
+}
+
+void AnimationsHandler::SkipReward() {
+    if (!SkipPhaseOpen()) {
+        Log::Info("AnimationsHandler: a skip after its part of the intro; nothing to skip");
+        return;
+    }
+    if (Level() == 0) {
+        PlayableDirector* intro = lvl1AnimationFolder.get();
+        intro->initialTime = lvl1SkipTime;
+        intro->SetTime(lvl1SkipTime);
+    } else {
+        AnimationEndFn();
+        Time::timeScale = 1.0f;
+    }
+    SetActive(skipBton, false);
+    SetActive(fastFarwardBton, false);
+    SetActive(cutSceneTextsFolder, false);
+}
+
+void AnimationsHandler::SkipTutoriad() {
+    if (endRequested) return;
+    if (!AdSwitchesOn()) {
+        AnimationEndFn();
+        return;
+    }
+    AskRewardedAd(&AnimationsHandler::AnimationEndFn);
+}
+
+// ---- end of an intro ----
+
+void AnimationsHandler::AnimationEndFn() {
+    if (endRequested) {
+        Log::Info("AnimationsHandler: the intro has already ended");
+        return;
+    }
+    endRequested = true;
+    CancelInvoke("AnimationEndFn");
+    StartCoroutine("EndAnimationDely", EndAnimationDely());
+}
+
 Routine AnimationsHandler::EndAnimationDely() {
     GameManager* gm = Gm.get();
     if (!gm) co_return;
+    if (Level() == 0 && playingIntro) {
+        SetActive(blackPanel, true);
+        SetActive(tutorialSkipButton, false);
+        co_await GetWaitDelay::GetWait(lvl1EndBlackSeconds);
+    }
+    if (Level() == 0) AfterIntroBlack();
+    EndIntroNow();
+}
+
+void AnimationsHandler::AfterIntroBlack() {
+    EndDrills();
+    SetActive(blackPanel, false);
+    CreateEnv();
+    SetActive(tutorialSkipButton, false);
+    SetActiveAt(animationFolders, 0, false);
+}
+
+// Vehicle mode, the music by the setting, the level's content and
+// instructions, the route on the minimap, the truck (and the trailer) at their start.
+void AnimationsHandler::EndIntroNow() {
+    GameManager* gm = Gm.get();
+    if (!gm) return;
     ++endCount;
-    const int level = gm->levelNumber();
+    const int level = Level();
     Time::timeScale = 1.0f;
 
     gm->cameraToogleInt = 1;
@@ -118,6 +310,64 @@ Routine AnimationsHandler::EndAnimationDely() {
         route->SetDestination(ring ? ring->transform() : nullptr);
     }
     if (level == 2 && gm->mountainBaseGate) gm->mountainBaseGate->SetEnabled(true);
+}
+
+// ---- the missile cutscene (level 1) ----
+
+void AnimationsHandler::Lvl2WarningSoundFolder() {
+    GameManager* gm = Gm.get();
+    if (!gm || gm->levelDecided()) return;
+    SetActive(gm->UI, false);
+    SetActive(gm->lvl2MissileDetectSoundsFolder, false);
+    gm->HoldTruck(CampaignRules::heldDrag);
+    StartCoroutine("Dely", Dely());
+}
+
+Routine AnimationsHandler::Dely() {
+    co_await GetWaitDelay::GetWait(missileCutsceneDelay);
+    GameManager* gm = Gm.get();
+    if (!gm || gm->levelDecided()) co_return;
+    SetActive(gm->rccCamera, false);
+    SetActive(gm->changeControllerBton, false);
+    SetActive(gm->mapSettings.minimapRenderFolder, false);
+    if (!ObjectLists::At(animationFolders, Level())) {
+        Log::Warning("AnimationsHandler: level " + std::to_string(Level()) + " has no missile cutscene; back to the road");
+        Lvl2MidAnimationEndDely();
+        co_return;
+    }
+    SetActiveAt(animationFolders, Level(), true);
+}
+
+void AnimationsHandler::Lvl2MidAnimationEndDely() {
+    GameManager* gm = Gm.get();
+    if (!gm) return;
+    SetActive(gm->UI, true);
+    if (gm->musicOn()) SetActive(gm->bgm, true);
+    SetActive(blackPanel, false);
+    SetActive(gm->rccCamera, true);
+    SetActive(gm->changeControllerBton, true);
+    SetActive(gm->mapSettings.minimapRenderFolder, true);
+    gm->ReleaseTruck();
+    if (MiniMapRoute* route = gm->mapSettings.minimapRoutes.get()) {
+        GameObject* truck = gm->currentPlayer.get();
+        route->SetStart(truck ? truck->transform() : nullptr);
+    }
+}
+
+// ---- the end of the mid-route cutscene (level 4) ----
+
+void AnimationsHandler::Lvl3MidAnimationEndDely() {
+    GameManager* gm = Gm.get();
+    if (!gm) return;
+    SetActive(gm->UI, true);
+    if (gm->musicOn()) SetActive(gm->bgm, true);
+    SetActive(gm->rccCamera, true);
+    SetActive(gm->lvl3FightBgm, false);
+    SetActive(gm->lvl3MidAnimation, false);
+    SetActive(gm->changeControllerBton, true);
+    SetActive(gm->mapSettings.minimapRenderFolder, true);
+    gm->ReleaseTruck();
+    if (Player* player = gm->currentPlayerScript.get()) SetActive(player->lvl3Friends, true);
 }
 
 // ---- boot-camp drills (level 0) ----
@@ -233,6 +483,16 @@ void AnimationsHandler::ToogleTpsController(bool enabled) {
         }
     }
     SetActive(blackPanel, false);
+}
+
+// The drive takes over from the drills, however they ended (the crawling
+// drill's finish, the tutorial skip): their HUD, notices and soldier stop.
+void AnimationsHandler::EndDrills() {
+    for (const Ref<GameObject>* off : {&jumpOverObstacleInstruction, &crawlingInstruction, &redPanel, &stayInLinePanel}) {
+        SetActive(*off, false);
+    }
+    if (GameManager* gm = Gm.get(); gm && gm->tpsCharacterThings.tpsCanvas) gm->tpsCharacterThings.tpsCanvas->SetEnabled(false);
+    if (StarterController* legs = thirdPersonController.get()) legs->SetEnabled(false);
 }
 
 void AnimationsHandler::ProneBtonSet() {

@@ -154,13 +154,17 @@ TEST_F(DrillTest, TheJumpingDrillsFinishPlaysTheIntroOnFromSeventyOneSecondsAfte
 }
 
 TEST_F(DrillTest, TheCrawlingDrillsFinishEndsTheIntro) {
-    StartDrill(2);
-    const int before = handler->introEnds();
+    Start(0);
+    handler->counter = 2;
+    Enable(true);
+    ASSERT_EQ(handler->introEnds(), 0) << "level 0's intro plays";
     GameObject* finish = Volume("CrawlingFinish", "Finish");
     Enter(finish);
-    Frames(1);
-    EXPECT_EQ(handler->introEnds(), before + 1);
     EXPECT_FALSE(finish->activeSelf());
+    EXPECT_FALSE(CanvasOn());
+    Seconds(2.3f);  // the intro's black, then the drive
+    EXPECT_EQ(handler->introEnds(), 1);
+    EXPECT_TRUE(gm->insPanels[0]->activeSelf());
 }
 
 // ---- the bank ----
