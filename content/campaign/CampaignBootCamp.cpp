@@ -1,4 +1,5 @@
 #include "content/campaign/CampaignBuild.h"
+#include "content/campaign/CutsceneBuilder.h"
 
 #include "content/menu/MenuArt.h"
 #include "engine/anim/Animator.h"
@@ -383,12 +384,6 @@ void DrillHud(CampaignBuild& b, const DrillSoldier& s) {
                                    "wire; nobody walks through it.",
                                    {0, 40});
     StartButton(b, h.crawlingInstruction.get(), "CrawlStartButton");
-    Button* skip = b.ui.MakeButton("TutorialSkipButton", canvas, {1, 1}, {-30, -110}, {260, 70}, "SKIP TRAINING",
-                                   MenuWidgets::Style::Secondary, 24);
-    b.tutorialSkipBadge = b.ui.AdBadge(skip->gameObject());
-    skip->gameObject()->SetActive(false);
-    h.tutorialSkipButton = skip->gameObject();
-    b.tutorialSkip = skip;
 
     // The on-foot HUD drives the drill soldier.
     s.legs->moveJoystick = foot.moveJoystick;
@@ -440,6 +435,23 @@ void BuildCampaignBootCamp(CampaignBuild& b) {
     const DrillSoldier soldier = Soldier(b, camp.jumpingLane);
     h.tpsCharacterMain = DrillControls(b, soldier, camp.jumpingLane);
     DrillHud(b, soldier);
+}
+
+// The intro's rows of the drills: the platoon marches from the start and
+// halts at the first drill; each drill's signal hands the soldier to the player
+// and then holds the intro (in that order: a signal that pauses holds the ones
+// after it). The first sits just after the skip's time, so a skip lands on it;
+// the second just after the time the jumping drill's finish plays on from.
+void AddBootCampDrills(CampaignBuild& b, CutsceneTable& table) {
+    if (!b.spec.bootCamp) return;
+    constexpr double after = 0.05, hold = 0.06;
+    table.cues.push_back({0.0, "ToogleArmyCandidates", MethodArg(true)});
+    // The platoon halts for the drills, a skipped intro's too.
+    table.cues.push_back({AnimationsHandler::lvl1SkipTime + 0.04, "ToogleArmyCandidates", MethodArg(false)});
+    for (const double drill : {AnimationsHandler::lvl1SkipTime, AnimationsHandler::lvl1CrawlingTime}) {
+        table.cues.push_back({drill + after, "ToogleTpsController", MethodArg(true)});
+        table.cues.push_back({drill + hold, "PauseLvl1Animation", {}});
+    }
 }
 
 }  // namespace fc

@@ -15,7 +15,6 @@
 namespace fc {
 
 class AnimationsHandler;
-class Button;
 class GameManager;
 class GameObject;
 class Material;
@@ -78,8 +77,6 @@ struct CampaignBuild {
     GameObject* rainFall = nullptr;  // rides above the truck, on in a rain zone
     GameObject* bank = nullptr;      // level 3's bank (the bomb stands in it)
     OnFootHud footHud;                    // the on-foot HUD ("TpsCanvas"); level 0's drills drive their soldier with it
-    Button* tutorialSkip = nullptr;       // level 0: the boot camp's skip button
-    GameObject* tutorialSkipBadge = nullptr;  // and its ad badge
     // The parking rings by level number, then [5]: level 4's last ring.
     std::vector<Ref<GameObject>> rings = std::vector<Ref<GameObject>>(6);
 
@@ -104,6 +101,10 @@ void BuildCampaignRoute(CampaignBuild& b);    // gates, toll, rings, volumes, ra
 void BuildCampaignRig(CampaignBuild& b);      // the level's truck, the trailer, the cargo (CampaignTruck.cpp)
 void BuildCampaignSoldier(CampaignBuild& b);  // the on-foot soldier and his HUD (CampaignSoldier.cpp)
 void BuildCampaignHud(CampaignBuild& b);      // cameras, HUD, minimap, panels, music (CampaignHud.cpp)
+void BuildCampaignBootCamp(CampaignBuild& b); // level 0: the drill lanes, platoon, drill soldier and HUD (CampaignBootCamp.cpp)
+// Level 0: the drills' rows of the intro's table (the platoon's march, the two drills' signals).
+struct CutsceneTable;
+void AddBootCampDrills(CampaignBuild& b, CutsceneTable& table);
 // The level's cutscenes and their canvas (CampaignCutscenes.cpp): the intro of levels 0, 2, 3 in
 // `Cutscene<N>`, the missile cutscene (level 1), the mid-route cutscene (level 4), the endings of 0, 1, 4, the
 // skip buttons with their ad badges, subtitles, the environment's prefab. After the groups exist (Cutscenes).
@@ -112,7 +113,6 @@ void BuildCampaignCutscenes(CampaignBuild& b);
 // (poses local to it), switched off; its cues go to `receiver`; add the story's own signals to `timeline`.
 struct Cutscene;
 Cutscene BuildContinueInvestigationCutscene(CampaignBuild& b, GameObject* parent, GameObject* receiver);
-void BuildCampaignBootCamp(CampaignBuild& b); // level 0: the drill lanes, platoon, drill soldier and HUD (CampaignBootCamp.cpp)
 // The on-foot fight of levels 2 and 4 from the level's "fights": its mesh,
 // enemies, friends, cover, the soldier's side of it (CampaignFight.cpp);
 // after the cutscene folders. Level 4's mid-stop cutscene (CampaignMidStop.cpp).

@@ -83,15 +83,12 @@ CutsceneCanvas BuildCutsceneCanvas(CampaignBuild& b) {
                               MenuArt::sand);
     hint->gameObject()->SetActive(true);
 
-    // The boot camp's own SKIP TRAINING (level 0) skips the drills behind a rewarded ad.
-    h.AdsImages = {b.ui.AdBadge(skip->gameObject())};
-    if (b.tutorialSkip) {
-        Ref<AnimationsHandler> target = b.handler;
-        b.ui.OnClick(b.tutorialSkip, [target] {
-            if (target) target->SkipTutoriad();
-        });
-        h.AdsImages.emplace_back(b.tutorialSkipBadge);
-    }
+    // SKIP TRAINING: shown while a drill holds level 0's intro, it skips the drills behind a rewarded ad.
+    Button* tutorial = HandlerButton(b, "TutorialSkipButton", canvas, {1, 1}, {-150, -60}, {240, 70}, "SKIP TRAINING",
+                                     Style::Primary, [](AnimationsHandler& a) { a.SkipTutoriad(); });
+    tutorial->gameObject()->SetActive(false);
+    h.tutorialSkipButton = tutorial->gameObject();
+    h.AdsImages = {b.ui.AdBadge(skip->gameObject()), b.ui.AdBadge(tutorial->gameObject())};
     return out;
 }
 
@@ -402,7 +399,11 @@ void BuildCampaignCutscenes(CampaignBuild& b) {
         for (GameObject* line : cut.subtitles) introLines.emplace_back(line);
         return cut;
     };
-    if (group && b.level == 0) h.lvl1AnimationFolder = intro(BootCampIntro(b.spec)).director;
+    if (group && b.level == 0) {
+        CutsceneTable boot = BootCampIntro(b.spec);
+        AddBootCampDrills(b, boot);
+        h.lvl1AnimationFolder = intro(std::move(boot)).director;
+    }
     if (group && b.level == 2) intro(NightConvoyIntro(b.spec));
     if (group && b.level == 3) intro(BankIntro(b.spec));
     h.allCutSceneTexts = introLines;

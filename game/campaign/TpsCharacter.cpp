@@ -133,7 +133,11 @@ void TpsCharacter::StopDrillControls() {
     EnableCanvas(false);
     if (auto* starter = GetComponent<StarterController>()) starter->SetEnabled(false);
     if (auto* kit = GetComponent<ThirdPersonController>()) kit->SetEnabled(false);
-    if (AnimationsHandler* drill = animationsHandler.get()) Enable(drill->thirdPersonController, false);
+    if (AnimationsHandler* drill = animationsHandler.get()) {
+        Enable(drill->thirdPersonController, false);
+        // Nor can the training be skipped into the drive.
+        SetActive(drill->tutorialSkipButton, false);
+    }
 }
 
 void TpsCharacter::PlaceAtStart(const Transform& start) {

@@ -197,6 +197,49 @@ TEST_F(BootCamp, SteppingOffTheLanePutsHimBackAtItsStart) {
     EXPECT_TRUE(gm->tpsCharacterThings.tpsCanvas->enabled());
 }
 
+// The intro's own signals: a skip lands just before the jumping drill's, the
+// jumping drill's finish plays the intro on to the crawling drill's, the
+// crawling drill's finish starts the drive.
+TEST_F(BootCamp, TheIntroHandsEachDrillOverAtItsSignalAndTheSecondFinishStartsTheDrive) {
+    ASSERT_NE(handler, nullptr);
+    PlayableDirector* intro = handler->lvl1AnimationFolder.get();
+    ASSERT_NE(intro, nullptr);
+    Seconds(1.0f);
+    EXPECT_EQ(intro->state(), PlayState::Playing);
+    EXPECT_TRUE(handler->Lvl1ArmyCandidates[0]->GetComponent<WaypointFollower>()->enabled()) << "marching from the start";
+    handler->AnimationSkipOrFastFarWordFn(true);  // the ads are off: the skip acts at once
+    Seconds(0.3f);
+    EXPECT_EQ(handler->counter, 1);
+    EXPECT_EQ(intro->state(), PlayState::Paused);
+    EXPECT_NEAR(intro->time(), 70.06, 0.02);
+    EXPECT_TRUE(handler->tpsCharacterMain->activeSelf());
+    EXPECT_TRUE(handler->jumpOverObstacleInstruction->activeSelf());
+    EXPECT_TRUE(handler->tutorialSkipButton->activeSelf());
+    EXPECT_FALSE(handler->Lvl1ArmyCandidates[0]->GetComponent<WaypointFollower>()->enabled()) << "halted for the drills";
+
+    auto* legs = handler->thirdPersonController.get();
+    auto* soldier = legs->GetComponent<TpsCharacter>();
+    GameObject* jumpingFinish = handler->triggerJumping->transform()->Find("JumpingFinish")->gameObject();
+    soldier->OnTriggerEnter(*jumpingFinish->GetComponent<BoxCollider>());
+    Seconds(2.0f);
+    EXPECT_EQ(handler->counter, 2);
+    EXPECT_EQ(intro->state(), PlayState::Paused);
+    EXPECT_NEAR(intro->time(), 71.06, 0.02);
+    EXPECT_TRUE(handler->crawlingInstruction->activeSelf());
+    EXPECT_TRUE(handler->triggerCrawling->activeSelf());
+    EXPECT_FALSE(handler->triggerJumping->activeSelf());
+    EXPECT_LT(Vector3::Distance(legs->transform()->position(), handler->crawlingStartPos->position()), 0.2f);
+
+    GameObject* crawlingFinish = handler->triggerCrawling->transform()->Find("CrawlingFinish")->gameObject();
+    soldier->OnTriggerEnter(*crawlingFinish->GetComponent<BoxCollider>());
+    Seconds(2.5f);
+    EXPECT_EQ(handler->introEnds(), 1);
+    EXPECT_TRUE(gm->insPanels[0]->activeSelf());
+    EXPECT_FALSE(gm->tpsCharacterThings.tpsCanvas->enabled()) << "no drill HUD over the drive";
+    EXPECT_FALSE(handler->crawlingInstruction->activeSelf());
+    EXPECT_FALSE(handler->tpsCharacterMain->activeSelf());
+}
+
 // Switched off and on again, the drill's objects take up where they were.
 TEST_F(BootCamp, TheDrillObjectsWorkAfterBeingClosedAndOpenedAgain) {
     BeginDrill(false);
