@@ -7,7 +7,11 @@
 #include "app/ServiceScriptVerbs.h"
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
+<<<<<<< HEAD
 #include "app/StickScriptVerbs.h"
+=======
+#include "app/PadScriptVerbs.h"
+>>>>>>> main
 #include "app/TouchScriptVerbs.h"
 #include "content/battle/BattleScriptCommands.h"
 #include "content/battle/BattleSightTracker.h"
@@ -287,7 +291,11 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
     RegisterKitScriptVerbs();
     RegisterDriveUntilVerb();
     RegisterTouchScriptVerbs();
+<<<<<<< HEAD
     RegisterStickScriptVerbs();
+=======
+    RegisterPadScriptVerbs();
+>>>>>>> main
     ScriptDriver::AddVerb("track", 1, 1, [](const ScriptCommand& command) { return TrackSoldierSight(command.args[0].text); });
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {
