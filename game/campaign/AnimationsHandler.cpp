@@ -460,10 +460,17 @@ void AnimationsHandler::PauseLvl1Animation() {
 void AnimationsHandler::ToogleTpsController(bool enabled) {
     SetActive(skipBton, false);
     SetActive(fastFarwardBton, false);
+    SetActive(cutSceneInstructionFolder, false);  // its hint too: the briefing is over
     SetActive(traningProbs, true);
-    SetActive(tpsCharacterMain, enabled);
     GameManager* gm = Gm.get();
-    if (gm) SetActive(gm->tpsCharacterThings.healthImagesFolder, enabled);
+    // The drill's camera (and its listener) in tpsCharacterMain is the view: the truck's
+    // waits, so one camera draws and one ear hears (the end of the intro brings it back).
+    if (gm && enabled) SetActive(gm->rccCamera, false);
+    SetActive(tpsCharacterMain, enabled);
+    if (gm) {
+        SetActive(gm->tpsCharacterThings.healthImagesFolder, enabled);
+        if (!enabled) SetActive(gm->rccCamera, true);
+    }
     SetActive(blackPanel, false);
     const bool jumping = counter == 0;
     if (jumping) counter = 1;
