@@ -6,6 +6,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/PrimitiveMesh.h"
+#include "kits/character/OnFootSoldier.h"
 
 #include <memory>
 #include <string_view>
@@ -76,6 +77,7 @@ struct CampaignBuild {
     GameObject* rainFall = nullptr;  // rides above the truck, on in a rain zone
     GameObject* bank = nullptr;      // level 3's bank (the bomb stands in it)
     Vector3 bankSize;
+    OnFootHud footHud;                    // the on-foot HUD ("TpsCanvas"); level 0's drills drive their soldier with it
     std::vector<GameObject*> props;  // the loose props along the road (the rewind tracks them)
     // The parking rings by level number, then [5]: level 4's last ring.
     std::vector<Ref<GameObject>> rings = std::vector<Ref<GameObject>>(6);
@@ -106,6 +108,23 @@ void BuildCampaignHud(CampaignBuild& b);      // cameras, HUD, minimap, panels, 
 // cutscenes, trails, friends, fake bomb, signs, doors and the bomb.
 void BuildBankBuilding(CampaignBuild& b, const SceneryItem& item, GameObject* parent);
 void BuildCampaignBank(CampaignBuild& b);
+void BuildCampaignBootCamp(CampaignBuild& b); // level 0: the drill lanes, platoon, drill soldier and HUD (CampaignBootCamp.cpp)
+// Level 0: the drills' rows of the intro's table (the platoon's march, the two drills' signals).
+struct CutsceneTable;
+void AddBootCampDrills(CampaignBuild& b, CutsceneTable& table);
+// The level's cutscenes and their canvas (CampaignCutscenes.cpp): the intro of levels 0, 2, 3 in
+// `Cutscene<N>`, the missile cutscene (level 1), the mid-route cutscene (level 4), the endings of 0, 1, 4, the
+// skip buttons with their ad badges, subtitles, the environment's prefab. After the groups exist (Cutscenes).
+void BuildCampaignCutscenes(CampaignBuild& b);
+// The bank's continue-investigation cutscene (level 3), for the bank's story to place: its root under `parent`
+// (poses local to it), switched off; its cues go to `receiver`; add the story's own signals to `timeline`.
+struct Cutscene;
+Cutscene BuildContinueInvestigationCutscene(CampaignBuild& b, GameObject* parent, GameObject* receiver);
+// The on-foot fight of levels 2 and 4 from the level's "fights": its mesh,
+// enemies, friends, cover, the soldier's side of it (CampaignFight.cpp);
+// after the cutscene folders. Level 4's mid-stop cutscene (CampaignMidStop.cpp).
+void BuildCampaignFight(CampaignBuild& b);
+void BuildCampaignMidStop(CampaignBuild& b);
 void BuildCampaignProps(CampaignBuild& b);    // crates, barrels, cones by the road (CampaignProps.cpp)
 void BuildCampaignRewind(CampaignBuild& b);   // the rewind: tracked objects, HUD controls (CampaignRewind.cpp)
 // The HUD's buttons on their keys and controller buttons, with their labels (CampaignPadControls.cpp).

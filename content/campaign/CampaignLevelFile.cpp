@@ -1,5 +1,6 @@
 #include "content/campaign/CampaignLevelFile.h"
 
+#include "content/campaign/CampaignFightFile.h"
 #include "engine/platform/BoundedFile.h"
 
 #include <nlohmann/json.hpp>
@@ -110,6 +111,12 @@ public:
         if (const Json* scenery = Optional(root, "scenery")) spec.scenery = Scenery(*scenery);
         if (Optional(root, "bombCode")) spec.bombCode = BombCode(root);
         if (const Json* bank = Optional(root, "bank")) spec.bank = Bank(*bank);
+        if (const Json* camp = Optional(root, "bootCamp")) {
+            if (spec.level != 0) throw Refused{"bootCamp", "only level 0 has the boot camp"};
+            BootCampRead read = BootCampFile::Read(*camp);
+            if (!read.ok) throw Refused{"bootCamp." + read.field, read.problem};
+            spec.bootCamp = std::move(read.camp);
+        }
         if (const Json* props = Optional(root, "props")) spec.props = Props(*props);
         return spec;
     }
@@ -462,6 +469,7 @@ void CheckCourse(const CampaignLevelSpec& spec) {
         need(spec.poses.contains(name), std::string("poses.") + name, "missing (level " + std::to_string(spec.level) + " needs it)");
     };
     const int n = spec.level;
+    if (n == 0) need(spec.bootCamp.has_value(), "bootCamp", "missing (level 0 opens with the boot camp's drills)");
     if (n == 0 || n == 1) {
         need(spec.trailer.has_value(), "trailer", "missing (this level tows a trailer)");
         need(spec.hitchPose.has_value(), "hitchPose", "missing (this level hitches a trailer)");
@@ -556,6 +564,9 @@ CampaignLevelLoad CampaignLevelFile::Parse(std::string_view text, std::string_vi
                                        std::to_string(expectedLevel)};
         }
         CheckCourse(spec);
+        if (std::optional<CampaignFightFault> fault = ReadCampaignFights(root, spec)) {
+            throw Refused{fault->field, fault->problem};
+        }
         result.level = std::move(spec);
     } catch (const Refused& refused) {
         result.error = file + ": " + refused.field + ": " + refused.problem;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/campaign/BootCampFile.h"
 #include "engine/math/Vector3.h"
 
 #include <filesystem>
@@ -91,6 +92,19 @@ struct CampaignBankSpec {
     std::string where = "bank";
 };
 
+// An on-foot fight (levels 2 and 4): where its enemies wait, the cover they
+// run to, the friends beside the soldier, and the ground its navigation mesh
+// covers (a level rectangle).
+struct CampaignFight {
+    std::string route;              // the `fight` item of the route it belongs to
+    Vector3 areaCentre;
+    Vector3 areaSize;               // x and z; y unused
+    std::vector<CampaignPose> posts;
+    std::vector<Vector3> cover;
+    std::vector<CampaignPose> friends;
+    std::string where;              // "fights[0]", for messages
+};
+
 // A loose thing by the road that the truck can knock over (a rigid body),
 // or a row of `count` of them from `position` to `to`.
 struct PropItem {
@@ -122,6 +136,9 @@ struct CampaignLevelSpec {
     // The bomb's code (level 3): the clues show its digits, the ad reveals it, the bomb takes it.
     std::string bombCode;
     std::optional<CampaignBankSpec> bank;  // level 3 only
+    // Level 0's boot camp: the drill lanes, their hurdles and wires, the props, the marching platoon.
+    std::optional<BootCampSpec> bootCamp;
+    std::vector<CampaignFight> fights;  // "fights": levels 2 and 4, one each
     std::vector<PropItem> props;  // the loose props (tracked by the rewind)
 
     const RouteItem* Find(std::string_view itemName) const;

@@ -147,9 +147,12 @@ void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level) {
     BuildCampaignRig(b);
     BuildCampaignSoldier(b);
     BuildCampaignHud(b);
+    BuildCampaignBootCamp(b);
     BuildCampaignProps(b);
     BuildCampaignRewind(b);
     Cutscenes(b);
+    BuildCampaignCutscenes(b);
+    BuildCampaignFight(b);
     if (b.level == 3) BuildCampaignBank(b);
     Wire(b);
 }

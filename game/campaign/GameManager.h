@@ -269,11 +269,17 @@ public:
     // after placing.
     void TruckPlacedByStory();
 
-    // ---- story operations that the route hands over to ----
-    // The story (toll, hitch, fights, mid stop, bank) adds what follows;
-    // until it does, the hand-over is logged and kept for a look.
+    // ---- the on-foot fights (levels 2 and 4) and level 4's mid stop ----
+    // Each dead enemy calls Level3EnemiesKilled once: +120 health (no cap),
+    // and the kill that reaches the level's target (by tier) ends the fight
+    // with EnemiesKillDelay. A fight ends once: later kills only count.
+    void Level3EnemiesKilled();
+    Routine EnemiesKillDelay();
+    // Level 4's parking point: out of the truck into the mid-stop cutscene,
+    // whose end (MidAnimationDely) starts the fight.
     void Level3MidTrigger();
-    std::string_view lastStoryHandOver() const { return storyHandOver; }
+    void MidAnimationDely();
+    bool fightEnded() const { return fightOver; }
 
     // ---- the bank (level 3) ----
     static constexpr float showCodeSeconds = 2.5f;
@@ -340,10 +346,11 @@ private:
     int tier = 2;
     bool decided = false;
     bool leaving = false;  // next, restart or home is under way
+    bool fightOver = false;   // the fight's kill target has been reached
+    bool midStopDone = false;  // level 4's fight has begun
     float stepHoldDrag = 0.0f;
     bool pointsDone = false;  // the bank's investigation has been through every point
     PauseSnapshot paused;
-    std::string storyHandOver;
 };
 
 }  // namespace fc

@@ -13,6 +13,7 @@ class AnimationsHandler;
 class BombTimer;
 class Collider;
 struct Collision;
+struct ControllerColliderHit;
 class GameManager;
 class GameObject;
 class Transform;
@@ -49,6 +50,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnCollisionEnter(const Collision& collision) override;
+    void OnControllerColliderHit(const ControllerColliderHit& hit) override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
@@ -85,6 +87,9 @@ private:
     bool failed = false;
     bool revealing = false;
     bool loggedMarkers = false;
+    bool respawning = false;
+    Ref<GameObject> obstacleTouched;  // the obstacle the controller pushed against last
+    int lastTouchFrame = -2;
     std::deque<Reveal> reveals;
 };
 

@@ -26,13 +26,17 @@ namespace {
 constexpr Color ink{0.95f, 0.93f, 0.85f, 1.0f};
 constexpr Color plate{0.10f, 0.12f, 0.08f, 0.6f};
 
+// A button whose look is its child "Face", so a hint can pulse the face
+// while the button's own rect (and scale) stays the game's.
 Button* Plate(Scene& scene, const char* name, GameObject* parent, Vector2 anchor, Vector2 offset, Vector2 size,
               const char* caption) {
     RectTransform* box = HudLayout::Box(scene, name, parent, anchor, offset, size);
-    Image* image = HudLayout::Paint(box->gameObject(), plate);
+    RectTransform* face = HudLayout::Box(scene, "Face", box->gameObject(), {0.5f, 0.5f}, {0, 0}, size);
+    face->Stretch();
+    Image* image = HudLayout::Paint(face->gameObject(), plate);
     auto* button = box->gameObject()->AddComponent<Button>();
     button->SetTargetGraphic(image);
-    HudLayout::Label(scene, "Label", box->gameObject(), caption, 22, ink);
+    HudLayout::Label(scene, "Label", face->gameObject(), caption, 22, ink);
     return button;
 }
 

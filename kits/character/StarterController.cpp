@@ -6,6 +6,8 @@
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/ui/Canvas.h"
 #include "kits/joystick/Joystick.h"
 
@@ -112,16 +114,26 @@ void StarterController::Animate(float speed) {
     link.SetBool("IsRunning", speed > runAbove);
 }
 
-// After the animator (which may have moved nothing of the root) and after
-// the game changed the capsule: the feet go where the capsule ends.
+// After the game changed the capsule: the feet go where the ground is. A
+// standing capsule rests a skin width up, a prone one (a ball) wherever it
+// was pushed out of the ground, so the ground is looked for, not assumed; in
+// the air the model keeps the offset it had on the ground.
 void StarterController::LateUpdate() {
     Transform* body = model.get();
     const CharacterController* c = controller.get();
     if (body == nullptr || c == nullptr) return;
-    const float halfExtent = std::max(c->height() * 0.5f, c->radius());
-    const float bottom = c->center().y - halfExtent - c->skinWidth;
+    const Vector3 root = transform()->position();
+    if (c->isGrounded()) {
+        // From inside the capsule, which a ray does not report.
+        const Vector3 from = root + c->center();
+        const float reach = std::max(c->height() * 0.5f, c->radius()) + c->skinWidth + 0.3f;
+        RaycastHit hit;
+        if (Physics::Raycast(from, Vector3::down, hit, reach, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore)) {
+            feetOffset = hit.point.y - root.y;
+        }
+    }
     Vector3 local = body->localPosition();
-    local.y = bottom;
+    local.y = feetOffset;
     body->SetLocalPosition(local);
 }
 

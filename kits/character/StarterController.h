@@ -25,8 +25,8 @@ class Transform;
 // (the drill sets them); the controller sets the locomotion bools "IsMoving"
 // and "IsRunning" (moving faster than `runAbove`), the trigger "Jump" at a
 // take-off and the float "Speed", each only when the animator has it.
-// `model`, when set, is kept standing on the capsule's bottom (a prone
-// capsule of height 0.2 is a ball that rides higher than the feet would).
+// `model`, when set, is kept standing on the ground under the capsule (a
+// prone capsule of height 0.2 is a ball that rides higher than the feet would).
 class StarterController : public Behaviour {
 public:
     float moveSpeed = 7.0f;    // m/s
@@ -65,6 +65,7 @@ private:
     float vertical = 0.0f;  // m/s, up positive
     bool jumpQueued = false;
     Vector3 lastWish;
+    float feetOffset = 0.0f;  // the model's height under the root
 };
 
 }  // namespace fc

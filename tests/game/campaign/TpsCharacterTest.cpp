@@ -1,12 +1,8 @@
-#include "CampaignTestSupport.h"
+#include "DrillTestSupport.h"
 
-#include "engine/anim/PlayableDirector.h"
-#include "engine/anim/TimelineAsset.h"
-#include "engine/physics/CharacterController.h"
 #include "game/campaign/IkManager.h"
 #include "game/campaign/TpsCharacter.h"
 #include "kits/character/SoldierModel.h"
-#include "kits/character/StarterController.h"
 #include "tests/support/CaseName.h"
 
 #include <algorithm>
@@ -15,90 +11,9 @@
 namespace fc::test {
 namespace {
 
-// The drill's and the bank's parts around the campaign controller of the
-// compact scene: a drill soldier on a CharacterController with the starter
-// controller, the drill objects of the sequencer, the bank's panels and code
-// text. Level 1 is played (its intro ends at once), so only what a test does
-// moves the drill.
-class TpsCharacterTest : public CampaignTest {
-protected:
-    void Customise() override {
-        AnimationsHandler& h = *handler;
-        GameObject* drill = Obj("DrillSoldier");
-        drill->transform()->SetPosition({-40, 0.1f, 0});
-        controller = drill->AddComponent<CharacterController>();
-        controller->SetHeight(1.9f);
-        controller->SetCenter({0, 0.93f, 0});
-        controller->SetRadius(0.25f);
-        starter = drill->AddComponent<StarterController>();
-        starter->moveJoystick = nullptr;
-        soldier = drill->AddComponent<TpsCharacter>();
-        soldier->Gm = gm;
-        soldier->animationsHandler = handler;
-        soldier->respawnRing = Obj("RespawnRing", drill, false);
-        h.thirdPersonController = starter;
-        h.characterController = controller;
-        h.tpsCharacterForCutScene = drill->transform();
-        h.redPanel = Obj("RedPanel", nullptr, false);
-        h.stayInLinePanel = Obj("StayInLine", nullptr, false);
-        h.respawnParticles = Obj("RespawnParticles", nullptr, false);
-        h.tpsCharacterMain = Obj("DrillControls");
-        h.jumpingStartPos = Marker("JumpingStart", {-40, 0.1f, 0});
-        h.crawlingStartPos = Marker("CrawlingStart", {-30, 0.1f, 0}, 90);
-        GameObject* markers = gm->tpsCharacterThings.healthImagesFolder.get();
-        for (int i = 0; i < 5; ++i) h.healthImages.emplace_back(Obj("Health" + std::to_string(i), markers));
-        GameObject* introObject = Obj("Intro");
-        intro = introObject->AddComponent<PlayableDirector>();
-        intro->playOnAwake = false;
-        auto timeline = TimelineAsset::Create("Intro");
-        timeline->SetDuration(80.0);
-        intro->SetPlayableAsset(timeline);
-        h.lvl1AnimationFolder = intro;
-
-        gm->lvl4InvestigateBton = Obj("InvestigateButton", nullptr, false);
-        gm->lvl4ShowCodeImage = Obj("ShowCodeImage", nullptr, false);
-        gm->showCodeText = HudLayout::Label(scene(), "CodeText", gm->lvl4ShowCodeImage.get(), "", 30, Color::white);
-        gm->lvl4CameraCodeShowEffect = Obj("CodeShowEffect", nullptr, false);
-        gm->lvl4GoToFriendPanel = Obj("GoToFriend", nullptr, true);
-        gm->lvl4ContinueInvestigateFolder = Obj("ContinueInvestigate", nullptr, false);
-        gm->lvl4FootStep3 = Obj("FootStep3");
-    }
-
-    void StartDrill(int counter) {
-        Start(1);
-        handler->counter = counter;
-        Enable(true);
-    }
-    void Enable(bool canvas) { gm->tpsCharacterThings.tpsCanvas->SetEnabled(canvas); }
-    bool CanvasOn() const { return gm->tpsCharacterThings.tpsCanvas->enabled(); }
-    int MarkersShown() const {
-        return static_cast<int>(std::count_if(handler->healthImages.begin(), handler->healthImages.end(),
-                                              [](const Ref<GameObject>& m) { return m->activeSelf(); }));
-    }
-    GameObject* Volume(std::string_view name, std::string_view tag) {
-        GameObject* v = Obj(name);
-        v->SetTag(tag);
-        auto* box = v->AddComponent<BoxCollider>();
-        box->SetIsTrigger(true);
-        box->SetSize({2, 2, 2});
-        return v;
-    }
-    void Enter(GameObject* volume) { soldier->OnTriggerEnter(*volume->GetComponent<BoxCollider>()); }
-    void Leave(GameObject* volume) { soldier->OnTriggerExit(*volume->GetComponent<BoxCollider>()); }
-    // Runs frames until `seconds` after `from` (game time).
-    void Until(double from, double seconds) {
-        while (static_cast<double>(Time::time) < from + seconds - 1e-6) Frames(1);
-    }
-
-    CharacterController* controller = nullptr;
-    StarterController* starter = nullptr;
-    TpsCharacter* soldier = nullptr;
-    PlayableDirector* intro = nullptr;
-};
-
 // ---- obstacles ----
 
-TEST_F(TpsCharacterTest, HitsASecondApartHideTheMarkersAndTheFifthFailsTheLevelAndStopsTheDrill) {
+TEST_F(DrillTest, HitsASecondApartHideTheMarkersAndTheFifthFailsTheLevelAndStopsTheDrill) {
     StartDrill(1);
     GameObject* hurdle = Obj("Hurdle");
     hurdle->SetTag("Obstacle");
@@ -128,7 +43,7 @@ TEST_F(TpsCharacterTest, HitsASecondApartHideTheMarkersAndTheFifthFailsTheLevelA
     EXPECT_FALSE(handler->redPanel->activeSelf()) << "a failed drill takes no more hits";
 }
 
-TEST_F(TpsCharacterTest, OnlyObstaclesCostAMarkerAndTheFlashGoesHalfASecondAfterTheHitIsDone) {
+TEST_F(DrillTest, OnlyObstaclesCostAMarkerAndTheFlashGoesHalfASecondAfterTheHitIsDone) {
     StartDrill(1);
     GameObject* wall = Obj("Wall");
     soldier->ObstacleHit(*wall);
@@ -153,7 +68,7 @@ struct RespawnCase {
     float yaw;
 };
 
-class RespawnTable : public TpsCharacterTest, public ::testing::WithParamInterface<RespawnCase> {};
+class RespawnTable : public DrillTest, public ::testing::WithParamInterface<RespawnCase> {};
 
 TEST_P(RespawnTable, PutsTheSoldierAtTheCurrentDrillsStartThroughHisControllerAndGivesTheControlsBackAtTwoSeconds) {
     const RespawnCase& c = GetParam();
@@ -188,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Drill, RespawnTable,
                                            RespawnCase{"crawling drill", 2, {-30, 0.1f, 0}, 90}),
                          CaseName());
 
-TEST_F(TpsCharacterTest, AfterTheFailNeitherRespawnNorFinishDoesAnything) {
+TEST_F(DrillTest, AfterTheFailNeitherRespawnNorFinishDoesAnything) {
     StartDrill(1);
     GameObject* hurdle = Obj("Hurdle");
     hurdle->SetTag("Obstacle");
@@ -213,7 +128,7 @@ TEST_F(TpsCharacterTest, AfterTheFailNeitherRespawnNorFinishDoesAnything) {
 
 // ---- finish ----
 
-TEST_F(TpsCharacterTest, TheJumpingDrillsFinishPlaysTheIntroOnFromSeventyOneSecondsAfterTheBlackScreen) {
+TEST_F(DrillTest, TheJumpingDrillsFinishPlaysTheIntroOnFromSeventyOneSecondsAfterTheBlackScreen) {
     StartDrill(1);
     intro->Play();
     intro->SetTime(70.05);
@@ -238,19 +153,23 @@ TEST_F(TpsCharacterTest, TheJumpingDrillsFinishPlaysTheIntroOnFromSeventyOneSeco
     EXPECT_EQ(handler->introEnds(), 1) << "only the load's end of intro";
 }
 
-TEST_F(TpsCharacterTest, TheCrawlingDrillsFinishEndsTheIntro) {
-    StartDrill(2);
-    const int before = handler->introEnds();
+TEST_F(DrillTest, TheCrawlingDrillsFinishEndsTheIntro) {
+    Start(0);
+    handler->counter = 2;
+    Enable(true);
+    ASSERT_EQ(handler->introEnds(), 0) << "level 0's intro plays";
     GameObject* finish = Volume("CrawlingFinish", "Finish");
     Enter(finish);
-    Frames(1);
-    EXPECT_EQ(handler->introEnds(), before + 1);
     EXPECT_FALSE(finish->activeSelf());
+    EXPECT_FALSE(CanvasOn());
+    Seconds(2.3f);  // the intro's black, then the drive
+    EXPECT_EQ(handler->introEnds(), 1);
+    EXPECT_TRUE(gm->insPanels[0]->activeSelf());
 }
 
 // ---- the bank ----
 
-TEST_F(TpsCharacterTest, InvestigateAndTheBankDoorLastWhileHeStandsInThem) {
+TEST_F(DrillTest, InvestigateAndTheBankDoorLastWhileHeStandsInThem) {
     Start(1);
     GameObject* investigate = Volume("InvestigatePoint", "Investigate");
     GameObject* door = Volume("Door", "BankDoor");
@@ -269,7 +188,7 @@ TEST_F(TpsCharacterTest, InvestigateAndTheBankDoorLastWhileHeStandsInThem) {
     EXPECT_FALSE(doorAnimator->GetBool("Open"));
 }
 
-TEST_F(TpsCharacterTest, ContinueInvestigateHandsOverToItsCutsceneOnce) {
+TEST_F(DrillTest, ContinueInvestigateHandsOverToItsCutsceneOnce) {
     Start(1);
     Enable(true);
     GameObject* v = Volume("Continue", "ContinueInvestigate");
@@ -294,7 +213,7 @@ struct ClueCase {
     float apart;       // seconds between two finds
 };
 
-class ClueTable : public TpsCharacterTest, public ::testing::WithParamInterface<ClueCase> {};
+class ClueTable : public DrillTest, public ::testing::WithParamInterface<ClueCase> {};
 
 // Whatever order the clues are found in, and however close together, the
 // code text shows the code's digits one after another, each for a while.
@@ -349,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClueCase{"another code half a second apart", "1934", {1, 3, 0, 2}, 0.5f}),
     CaseName());
 
-TEST_F(TpsCharacterTest, AClueShowsItsObjectAndHoldsTheControlsWhileItsDigitIsRead) {
+TEST_F(DrillTest, AClueShowsItsObjectAndHoldsTheControlsWhileItsDigitIsRead) {
     Start(1);
     Enable(true);
     soldier->bombCode = "7220";
@@ -368,7 +287,7 @@ TEST_F(TpsCharacterTest, AClueShowsItsObjectAndHoldsTheControlsWhileItsDigitIsRe
     EXPECT_FALSE(clue->activeSelf());
 }
 
-TEST_F(TpsCharacterTest, ToogleControllerSwitchesTheListenerCameraAndControlsTogether) {
+TEST_F(DrillTest, ToogleControllerSwitchesTheListenerCameraAndControlsTogether) {
     Start(1);
     for (bool on : {true, false, true}) {
         soldier->toogleController(on);
@@ -381,7 +300,7 @@ TEST_F(TpsCharacterTest, ToogleControllerSwitchesTheListenerCameraAndControlsTog
 
 // ---- IK ----
 
-TEST_F(TpsCharacterTest, IkPinsTheHandsToTheirTargetsAndAHeadModeWithoutTargetSaysSoOnce) {
+TEST_F(DrillTest, IkPinsTheHandsToTheirTargetsAndAHeadModeWithoutTargetSaysSoOnce) {
     Start(1);
     GameObject* man = MakeSoldier(scene(), SoldierDef{}, nullptr, "Guard");
     man->transform()->SetPosition({10, 0, 10});
