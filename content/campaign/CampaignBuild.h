@@ -99,5 +99,20 @@ void BuildCampaignRoute(CampaignBuild& b);    // gates, toll, rings, volumes, ra
 void BuildCampaignRig(CampaignBuild& b);      // the level's truck, the trailer, the cargo (CampaignTruck.cpp)
 void BuildCampaignSoldier(CampaignBuild& b);  // the on-foot soldier and his HUD (CampaignSoldier.cpp)
 void BuildCampaignHud(CampaignBuild& b);      // cameras, HUD, minimap, panels, music (CampaignHud.cpp)
+// The toll's booth and barrier, built with the route's toll (CampaignToll.cpp); then, after the
+// HUD, the panel's buttons and the note of how the gate was settled.
+void BuildTollBooth(CampaignBuild& b, const RouteItem& item, GameObject* toll);
+void BuildCampaignToll(CampaignBuild& b);
+// The hitch cutscene's moments (seconds from its start), and how far ahead of the hitch pose
+// the truck stands to back onto the trailer (`HitchApproach`).
+struct HitchCutscene {
+    static constexpr double seconds = 4.5;
+    static constexpr double clankAt = 2.0;
+    static constexpr double legsUpFrom = 2.4;
+    static constexpr double legsUpTo = 3.4;
+    static constexpr float approachDistance = 12.0f;
+};
+// The tractor's hitch volumes, the hint to back on, the hitch cutscene and the layers (CampaignHitch.cpp).
+void BuildCampaignHitch(CampaignBuild& b);
 
 }  // namespace fc

@@ -232,6 +232,8 @@ void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level) {
     BuildCampaignRig(b);
     BuildCampaignSoldier(b);
     BuildCampaignHud(b);
+    BuildCampaignToll(b);
+    BuildCampaignHitch(b);
     Cutscenes(b);
     if (b.level == 3) BankTrail(b);
     if (b.level == 3 && b.bank) Bomb(b);

@@ -20,6 +20,8 @@
 #include "game/campaign/AnimationsHandler.h"
 #include "game/campaign/CampaignRules.h"
 #include "game/campaign/Player.h"
+#include "game/campaign/RoadStoryRules.h"
+#include "game/campaign/TollGatePanel.h"
 #include "game/common/Cash.h"
 #include "game/common/ObjectLists.h"
 #include "game/common/SaveKeys.h"
@@ -31,12 +33,14 @@
 #include "kits/character/HitMarkerEffect.h"
 #include "kits/character/ThirdPersonCamera.h"
 #include "kits/character/ThirdPersonController.h"
+#include "kits/hudnav/HudNavigationElement.h"
 #include "kits/hudnav/HudNavigationSystem.h"
 #include "kits/minimap/MiniMapItem.h"
 #include "kits/minimap/MiniMapRenderer.h"
 #include "kits/minimap/MiniMapRoute.h"
 #include "kits/sky/SkyTimeController.h"
 #include "kits/vehicle/ChaseCamera.h"
+#include "kits/vehicle/Trailer.h"
 #include "kits/vehicle/VehicleController.h"
 
 #include <algorithm>
@@ -90,6 +94,10 @@ GameManager::GameManager() {
     RegisterMethod("RestartFn", &GameManager::RestartFn);
     RegisterMethod("HomeFn", &GameManager::HomeFn);
     RegisterMethod("Level3MidTrigger", &GameManager::Level3MidTrigger);
+    RegisterMethod("ToolGatePayFn", &GameManager::ToolGatePayFn);
+    RegisterMethod("RewardedCoinsPay", &GameManager::RewardedCoinsPay);
+    RegisterMethod("TrailerAttachFn", &GameManager::TrailerAttachFn);
+    RegisterMethod("TrailerAttachAnimationEnd", &GameManager::TrailerAttachAnimationEnd);
 }
 
 // ---- set-up on creation ----
@@ -641,5 +649,148 @@ void GameManager::StoryHandOver(std::string_view operation) {
 }
 
 void GameManager::Level3MidTrigger() { StoryHandOver("Level3MidTrigger"); }
+
+// ---- the toll ----
+
+bool GameManager::tollGateOpen() const { return IsActive(toolGateEntryPanel) && !decided; }
+
+void GameManager::ToolGatePayFn(int way) {
+    if (!tollGateOpen()) {
+        Log::Info("GameManager: no toll gate waits for payment; the toll button does nothing");
+        return;
+    }
+    if (way == 0) {
+        ++settledTollGates;
+        tollPaidInCash = true;
+        SetActive(toolGateEntryPanel, false);
+        StartCoroutine("coinsPayDely", coinsPayDely(true));
+        return;
+    }
+    // The placement layer decides whether a rewarded ad may be shown: without
+    // it, or with "AllAds" or "rewards" off, the way is free at once.
+    if (!TollGatePanel::AdWayUsesAnAd()) {
+        RewardedCoinsPay();
+        return;
+    }
+    // The reward is for this gate only: one that comes after the gate was
+    // settled (paid meanwhile, a second ad) lets nothing through.
+    const int gate = settledTollGates;
+    Ref<GameManager> self = this;
+    CallAds::instance->ShowAdmobRewardedVideoAd(
+        [self, gate] {
+            if (!self) return;
+            if (self->settledTollGates != gate || !self->tollGateOpen()) {
+                Log::Info("GameManager: a toll reward came for a gate already settled; ignored");
+                return;
+            }
+            self->RewardedCoinsPay();
+        },
+        Ref<Object>(this));
+}
+
+void GameManager::RewardedCoinsPay() {
+    if (!tollGateOpen()) {
+        Log::Info("GameManager: no toll gate waits for payment; the reward lets nothing through");
+        return;
+    }
+    ++settledTollGates;
+    tollPaidInCash = false;
+    SetActive(toolGateEntryPanel, false);
+    StartCoroutine("coinsPayDely", coinsPayDely(false));
+}
+
+Routine GameManager::coinsPayDely(bool paidInCash) {
+    SetActive(toolPayAnimation, true);
+    co_await GetWaitDelay::GetWait(RoadStoryRules::tollPaySeconds);
+    SetActive(toolPayAnimation, false);
+    // Cash is taken whatever the balance; it may go below 0.
+    if (paidInCash) Cash::Add(-RoadStoryRules::tollPrice);
+    if (decided) co_return;  // a result holds the truck and owns the screen
+    SetActive(UI, true);
+    ReleaseTruck();
+}
+
+// ---- the trailer hitch ----
+
+namespace {
+
+Transform* PoseAt(const std::vector<Ref<Transform>>& list, int index) {
+    if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+    return list[static_cast<std::size_t>(index)].get();
+}
+
+}  // namespace
+
+void GameManager::TrailerAttachFn() {
+    if (hitchBegun) {
+        Log::Info("GameManager: the trailer is already being hitched");
+        return;
+    }
+    if (decided) return;
+    hitchBegun = true;
+    StartCoroutine("AfterAttachTrailer", AfterAttachTrailer());
+}
+
+Routine GameManager::AfterAttachTrailer() {
+    SetActive(UI, false);
+    SetActive(trailerAttachParticles, false);
+    HoldTruck(CampaignRules::heldDrag);
+    if (trailer) {
+        if (auto* marker = trailer->GetComponent<HudNavigationElement>()) marker->SetEnabled(false);
+    }
+    if (Transform* pose = PoseAt(trailerAttachPos, level)) {
+        PlaceTruck(*pose);
+    } else {
+        Log::Warning("GameManager: level " + std::to_string(level) + " has no trailer hitch pose; the truck stays where it is");
+    }
+    co_await GetWaitDelay::GetWait(RoadStoryRules::hitchCutSeconds);
+    if (decided) co_return;
+    SetActive(rccCamera, false);
+    GameObject* cutscene = currentPlayerScript ? currentPlayerScript->trailerAttachAnimation.get() : nullptr;
+    if (!cutscene) {
+        Log::Warning("GameManager: the truck has no hitch cutscene; the trailer is hitched at once");
+        TrailerAttachAnimationEnd();
+        co_return;
+    }
+    cutscene->SetActive(true);
+    if (skyTimeController && cutscene->transform()->childCount() > 0) {
+        skyTimeController->followTarget = cutscene->transform()->GetChild(0);
+    }
+}
+
+void GameManager::TrailerAttachAnimationEnd() {
+    if (!hitchBegun || hitchDone) {
+        Log::Info("GameManager: no hitch is under way; its end does nothing");
+        return;
+    }
+    hitchDone = true;
+    if (decided) return;
+    SetActive(UI, true);
+    SetActive(rccCamera, true);
+    if (rccChaseCamera) {
+        rccChaseCamera->distance = RoadStoryRules::hitchedChaseDistance;
+        rccChaseCamera->height = RoadStoryRules::hitchedChaseHeight;
+    }
+    if (currentPlayerRcc) currentPlayerRcc->maxEngineTorque = RoadStoryRules::hitchedTorque;
+    Trailer* kit = trailer ? trailer->GetComponent<Trailer>() : nullptr;
+    if (kit && currentPlayerRcc) {
+        // The kit's joint: the kingpin on the coupling, the park brake off.
+        if (!kit->Attach(*currentPlayerRcc, TrailerHitchDef{})) Log::Error("GameManager: the trailer could not be hitched");
+    }
+    if (currentPlayerScript) SetActive(currentPlayerScript->attachPoint, true);
+    GameObject* ring = ObjectLists::At(parkingRing, level);
+    if (ring) ring->SetActive(true);
+    if (trailer) {
+        if (auto* trailerBody = trailer->GetComponent<Rigidbody>()) trailerBody->SetDrag(CampaignRules::releasedDrag);
+    }
+    ReleaseTruck();
+    if (currentPlayerScript) SetActive(currentPlayerScript->trailerAttachAnimation, false);
+    if (skyTimeController) skyTimeController->followTarget = rccCameraFollowTarget;
+    if (MiniMapRoute* route = mapSettings.minimapRoutes.get()) {
+        route->SetStart(currentPlayer ? currentPlayer->transform() : nullptr);
+        route->SetDestination(ring ? ring->transform() : nullptr);
+    }
+    onTrailerHitched.Invoke();
+}
 
 }  // namespace fc
