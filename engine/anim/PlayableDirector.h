@@ -6,11 +6,13 @@
 #include "engine/core/Ref.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace fc {
 
 class AnimationSystem;
+class Camera;
 
 // A stopped director reads Paused, like one held mid-way; isStopped() tells them apart.
 enum class PlayState { Paused, Playing };
@@ -33,7 +35,9 @@ enum class DirectorUpdateMode {
 // exactly once when playback passes their time, however long the frame;
 // a signal at the start time fires on Play. Setting the time jumps without
 // firing the signals jumped over. Stop (and the end with wrap mode None)
-// gives activation-track objects back their state from before Play.
+// gives activation-track objects back their state from before Play, and
+// camera-track cameras their enabled flag, tag and listener. Audio tracks
+// follow the director's time (see AudioTrack).
 class PlayableDirector : public Behaviour {
 public:
     // Plays each time the component is enabled (its object activated).
@@ -48,6 +52,8 @@ public:
     Event<PlayableDirector&> played;
     Event<PlayableDirector&> paused;
     Event<PlayableDirector&> stopped;
+    // A camera track cut to `camera` (null: between shots, the cameras as before play).
+    Event<Camera*> cameraCut;
 
     const std::shared_ptr<TimelineAsset>& playableAsset() const { return asset; }
     // Stops the current timeline first.
@@ -98,6 +104,15 @@ private:
         Ref<GameObject> target;
         bool wasActive = false;
     };
+    struct CameraPrePlay {
+        Ref<Camera> camera;
+        bool enabled = false;
+        bool listenerEnabled = false;
+        std::string tag;
+    };
+    struct AudioState {
+        int clip = -1;  // the clip sounding (-1 none)
+    };
 
     void RebuildSignals();
     void RefreshSignals();
@@ -110,6 +125,13 @@ private:
     void CapturePrePlayState();
     void RestorePrePlayState();
     void ResetAppliedClips();
+    void EvaluateAudio();
+    void StopAudio();
+    void PauseAudio(bool pause);
+    void EvaluateCameras();
+    void EvaluateTransforms();
+    void CaptureCameras();
+    void RestoreCameras();
 
     std::shared_ptr<TimelineAsset> asset;
     Run run = Run::Stopped;
@@ -121,6 +143,10 @@ private:
     std::size_t signalCursor = 0;   // the next signal to fire
     std::vector<int> appliedClips;  // per animation track, the clip last started (-1 none)
     std::vector<PrePlay> prePlay;   // per activation track
+    std::vector<int> appliedTransformClips;  // per transform track, the clip last applied (-1 none)
+    std::vector<AudioState> audioStates;     // per audio track
+    std::vector<int> appliedShots;           // per camera track, the live shot (-1 none)
+    std::vector<CameraPrePlay> cameraPrePlay;
     bool loggedNoAsset = false;
     bool unloading = false;
     AnimationSystem* system = nullptr;
