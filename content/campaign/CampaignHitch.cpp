@@ -1,10 +1,8 @@
 #include "content/campaign/CampaignBuild.h"
 
+#include "content/campaign/CutsceneBuilder.h"
 #include "content/menu/MenuArt.h"
 #include "engine/anim/PlayableDirector.h"
-#include "engine/anim/TimelineAsset.h"
-#include "engine/audio/AudioLibrary.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -50,42 +48,54 @@ GameObject* BackOnHint(CampaignBuild& b) {
 
 Vector3 LookEuler(const Vector3& eye, const Vector3& at) { return Quaternion::LookRotation(at - eye).eulerAngles(); }
 
-// The hitch cutscene on the truck's own rig: the camera comes round the
-// coupling, the coupling clanks shut, the trailer's leg goes up, and its end
-// hands the rig back to the player.
-void Cutscene(CampaignBuild& b) {
-    GameObject* rig = b.player->trailerAttachAnimation.get();
-    if (!rig || rig->transform()->childCount() == 0) return;
-    Transform* camera = rig->transform()->GetChild(0);
+// The hitch cutscene, parented to the truck: the camera comes round the
+// coupling in three shots, the coupling clanks shut, the trailer's leg goes
+// up, and its end hands the rig back to the player. The sky follows its first
+// shot's camera (the root's first child).
+void HitchCutsceneOn(CampaignBuild& b) {
     const Vector3 coupling = TrailerHitchDef{}.coupling;
-    auto timeline = TimelineAsset::Create("TrailerAttach");
-    TransformTrack& path = timeline->AddTransformTrack(camera);
-    path.interpolation = KeyInterpolation::Smooth;
+    CutsceneTable table;
+    table.name = "TrailerAttachAnimation";
+    table.duration = HitchCutscene::seconds;
     const Vector3 eyes[] = {{7.0f, 3.2f, 1.0f}, {3.2f, 1.6f, -5.5f}, {-2.5f, 1.5f, -6.8f}, {-7.5f, 3.6f, -10.5f}};
     const double times[] = {0.0, 1.8, 3.0, HitchCutscene::seconds};
-    for (int i = 0; i < 4; ++i) path.AddKey(times[i], eyes[i], LookEuler(eyes[i], coupling));
-
-    GameObject* clank = b.scene.CreateGameObject("Clank", rig);
-    clank->transform()->SetLocalPosition(coupling);
-    auto* sound = clank->AddComponent<AudioSource>();
-    sound->clip = AudioLibrary::Get("impact_metal");
-    sound->playOnAwake = true;
-    sound->spatialBlend = 0.7f;
-    clank->SetActive(false);
-    timeline->AddActivationTrack(clank).AddClip(HitchCutscene::clankAt, HitchCutscene::clankAt + 0.5);
-
+    for (int i = 0; i < 3; ++i) {
+        CutsceneTable::Shot shot;
+        shot.start = times[i];
+        shot.end = times[i + 1];
+        shot.from = eyes[i];
+        shot.fromEuler = LookEuler(eyes[i], coupling);
+        shot.to = eyes[i + 1];
+        shot.toEuler = LookEuler(eyes[i + 1], coupling);
+        shot.fov = i == 1 ? 42.0f : 50.0f;
+        table.shots.push_back(shot);
+    }
+    CutsceneTable::Sound clank;
+    clank.start = HitchCutscene::clankAt;
+    clank.clip = "impact_metal";
+    clank.at = coupling;
+    clank.spatial = 0.7f;
+    table.sounds.push_back(clank);
     if (GameObject* trailer = b.gm->trailer.get()) {
         if (Transform* leg = trailer->transform()->Find("LandingLeg/Leg")) {
-            timeline->AddTransformTrack(leg)
-                .AddKey(HitchCutscene::legsUpFrom, Vector3::zero, Vector3::zero)
-                .AddKey(HitchCutscene::legsUpTo, {0, 0.5f, 0}, Vector3::zero);
+            CutsceneTable::Move up;
+            up.target = leg;
+            up.start = HitchCutscene::legsUpFrom;
+            up.end = HitchCutscene::legsUpTo;
+            up.from = leg->position();
+            up.fromEuler = leg->eulerAngles();
+            up.to = leg->position() + Vector3(0, 0.5f, 0);
+            up.toEuler = up.fromEuler;
+            table.moves.push_back(up);
         }
     }
-    timeline->AddSignalTrack(b.gm->gameObject()).AddSignal(HitchCutscene::seconds, "TrailerAttachAnimationEnd");
-    timeline->SetDuration(HitchCutscene::seconds);
-    auto* director = rig->AddComponent<PlayableDirector>();
-    director->extrapolationMode = DirectorWrapMode::Hold;
-    director->SetPlayableAsset(timeline);
+    CutsceneTable::Cue end;
+    end.time = HitchCutscene::seconds;
+    end.method = std::string("TrailerAttachAnimationEnd");
+    table.cues.push_back(end);
+    const Cutscene built = CutsceneBuilder(b.scene, b.ui).Build(table, b.truck, b.gm->gameObject(), nullptr);
+    if (built.director) built.director->extrapolationMode = DirectorWrapMode::Hold;
+    b.player->trailerAttachAnimation = built.root;
 }
 
 // Chevrons on the ground from the trailer's eye to where the truck backs
@@ -117,7 +127,7 @@ void BuildCampaignHitch(CampaignBuild& b) {
     // Behind the coupling, wide enough to find the drawbar; ahead of the bumper, the truck's width.
     HitchVolume(b, "HitchVolumeBack", {0, 1.2f, -4.9f}, {4.0f, 1.6f, 3.0f}, true, hint);
     HitchVolume(b, "HitchVolumeFront", {0, 1.2f, 4.45f}, {2.6f, 1.6f, 2.0f}, false, hint);
-    Cutscene(b);
+    HitchCutsceneOn(b);
     if (b.spec.hitchPose) Bay(b, *b.spec.hitchPose);
 }
 
