@@ -110,7 +110,7 @@ struct HitchCutscene {
     static constexpr double clankAt = 2.0;
     static constexpr double legsUpFrom = 2.4;
     static constexpr double legsUpTo = 3.4;
-    static constexpr float approachDistance = 12.0f;
+    static constexpr float approachDistance = 16.0f;
 };
 // The tractor's hitch volumes, the hint to back on, the hitch cutscene and the layers (CampaignHitch.cpp).
 void BuildCampaignHitch(CampaignBuild& b);

@@ -764,6 +764,8 @@ void GameManager::TrailerAttachAnimationEnd() {
         return;
     }
     hitchDone = true;
+    // The cutscene goes first: its camera and listener give way to the chase camera's.
+    if (currentPlayerScript) SetActive(currentPlayerScript->trailerAttachAnimation, false);
     if (decided) return;
     SetActive(UI, true);
     SetActive(rccCamera, true);
@@ -784,7 +786,6 @@ void GameManager::TrailerAttachAnimationEnd() {
         if (auto* trailerBody = trailer->GetComponent<Rigidbody>()) trailerBody->SetDrag(CampaignRules::releasedDrag);
     }
     ReleaseTruck();
-    if (currentPlayerScript) SetActive(currentPlayerScript->trailerAttachAnimation, false);
     if (skyTimeController) skyTimeController->followTarget = rccCameraFollowTarget;
     if (MiniMapRoute* route = mapSettings.minimapRoutes.get()) {
         route->SetStart(currentPlayer ? currentPlayer->transform() : nullptr);
