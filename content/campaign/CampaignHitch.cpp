@@ -57,7 +57,7 @@ void HitchCutsceneOn(CampaignBuild& b) {
     CutsceneTable table;
     table.name = "TrailerAttachAnimation";
     table.duration = HitchCutscene::seconds;
-    const Vector3 eyes[] = {{7.0f, 3.2f, 1.0f}, {3.2f, 1.6f, -5.5f}, {-2.5f, 1.5f, -6.8f}, {-7.5f, 3.6f, -10.5f}};
+    const Vector3 eyes[] = {{8.0f, 3.5f, 2.0f}, {4.6f, 1.5f, -6.8f}, {-4.2f, 1.4f, -7.6f}, {-8.0f, 3.8f, -12.0f}};
     const double times[] = {0.0, 1.8, 3.0, HitchCutscene::seconds};
     for (int i = 0; i < 3; ++i) {
         CutsceneTable::Shot shot;
@@ -104,12 +104,13 @@ void Bay(CampaignBuild& b, const CampaignPose& hitch) {
     const Quaternion heading = Quaternion::Euler(0, hitch.yaw, 0);
     GameObject* bay = b.Group("HitchBay", b.levelRoot);
     bay->transform()->SetPositionAndRotation(hitch.position, heading);
-    const auto paint = CampaignArt::Glowing(CampaignArt::hazard, 0.35f);
+    const auto paint = CampaignArt::Glowing(Color(0.85f, 0.66f, 0.12f), 0.15f);
     for (int i = 0; i < 4; ++i) {
         const float z = 1.5f + 3.0f * static_cast<float>(i);
         for (float side : {-1.0f, 1.0f}) {
-            GameObject* stroke = b.Solid("Chevron", bay, PrimitiveType::Box, {side * 0.55f, -0.15f, z}, {0, side * -40.0f, 0},
-                                         {0.25f, 0.02f, 1.5f}, paint);
+            // Pointing back at the trailer: the way the truck goes from here.
+            GameObject* stroke = b.Solid("Chevron", bay, PrimitiveType::Box, {side * 0.55f, -0.15f, z}, {0, side * 40.0f, 0},
+                                         {0.22f, 0.02f, 1.4f}, paint);
             stroke->GetComponent<MeshRenderer>()->castShadows = false;
         }
     }

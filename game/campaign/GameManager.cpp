@@ -752,6 +752,7 @@ Routine GameManager::AfterAttachTrailer() {
         TrailerAttachAnimationEnd();
         co_return;
     }
+    SetActive(mapSettings.minimapRenderFolder, false);  // the cutscene has the screen to itself
     cutscene->SetActive(true);
     if (skyTimeController && cutscene->transform()->childCount() > 0) {
         skyTimeController->followTarget = cutscene->transform()->GetChild(0);
@@ -769,6 +770,7 @@ void GameManager::TrailerAttachAnimationEnd() {
     if (decided) return;
     SetActive(UI, true);
     SetActive(rccCamera, true);
+    SetActive(mapSettings.minimapRenderFolder, true);
     if (rccChaseCamera) {
         rccChaseCamera->distance = RoadStoryRules::hitchedChaseDistance;
         rccChaseCamera->height = RoadStoryRules::hitchedChaseHeight;

@@ -146,6 +146,7 @@ TEST_P(CampaignHitch, BackingOnHitchesTheTrailerThroughTheCutscene) {
     EXPECT_FALSE(gm->rccCamera->activeSelf());
     ASSERT_TRUE(cutscene->activeSelf());
     EXPECT_EQ(gm->skyTimeController->followTarget.get(), cutscene->transform()->GetChild(0));
+    EXPECT_FALSE(gm->mapSettings.minimapRenderFolder->activeSelf()) << "the minimap gives the cutscene the screen";
     EXPECT_FALSE(trailer()->attached());
 
     Seconds(static_cast<float>(HitchCutscene::seconds) - 0.15f);
@@ -156,6 +157,7 @@ TEST_P(CampaignHitch, BackingOnHitchesTheTrailerThroughTheCutscene) {
     EXPECT_FALSE(cutscene->activeSelf());
     EXPECT_TRUE(gm->UI->activeSelf());
     EXPECT_TRUE(gm->rccCamera->activeSelf());
+    EXPECT_TRUE(gm->mapSettings.minimapRenderFolder->activeSelf());
     EXPECT_EQ(gm->rccChaseCamera->distance, 24.0f);
     EXPECT_EQ(gm->rccChaseCamera->height, 5.5f);
     EXPECT_EQ(gm->rccChaseCamera->pitch, CampaignRules::ChaseFraming(level).pitch) << "pitch unchanged";
