@@ -4,7 +4,7 @@
 # both runs pass and the scene dumps (DUMP, written by the script's `dump`) are byte-equal.
 set -u
 bin="$1"; scene="$2"; script="$3"; dump="$4"
-read -r -a extra_args <<<"${FC_SCRIPT_ARGS:-}"  # more flags for the game, as in run_script.sh
+read -r -a extra_args <<<"${FC_RUN_ARGS:-}"  # more flags for the game, as in run_script.sh
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 for run in a b; do
