@@ -27,6 +27,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/ScreenSubsystems.h"
 #include "engine/ui/UiQuery.h"
+#include "game/campaign/AnimationsHandler.h"
 #include "game/campaign/GameManager.h"
 #include "game/shell/LevelSelection.h"
 #include "game/shell/Splash.h"
@@ -63,7 +64,9 @@ void LevelTwoDrive(benchmark::State& state) {
         InstallScreenSubsystems(engine, nullptr);
         SceneManager::RegisterScene("Campaign", [](Scene& s) { BuildCampaignScene(s); });
         SceneManager::LoadScene("Campaign");
-        for (int i = 0; i < 30; ++i) engine.Frame(frameDelta);  // the intro's end
+        engine.Frame(frameDelta);
+        UiQuery::Click(GameObject::Find("SkipButton"));  // the intro skipped (no ads in a bench)
+        for (int i = 0; i < 30; ++i) engine.Frame(frameDelta);
         UiQuery::Click(GameObject::Find("InsOkButton"));
         GameManager* gm = GameManager::instance;
         VehicleController* truck = gm->currentPlayerRcc.get();
@@ -122,9 +125,12 @@ void LevelZeroHitchedDrive(benchmark::State& state) {
         SceneManager::RegisterScene("Campaign", [](Scene& s) { BuildCampaignScene(s); });
         SceneManager::LoadScene("Campaign");
         for (int i = 0; i < 30; ++i) engine.Frame(frameDelta);
+        GameManager* gm = GameManager::instance;
+        // The end of the intro, as its last signal gives it, then its fade from black.
+        gm->animationsHandler->AnimationEndFn();
+        for (int i = 0; i < 180; ++i) engine.Frame(frameDelta);
         UiQuery::Click(GameObject::Find("InsOkButton"));
         engine.Frame(frameDelta);
-        GameManager* gm = GameManager::instance;
         VehicleController* truck = gm->currentPlayerRcc.get();
         // Back onto the trailer from the bay's far end, as a player does.
         gm->PlaceTruck(*GameObject::Find("HitchApproach")->transform());

@@ -6,6 +6,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/PrimitiveMesh.h"
+#include "kits/character/OnFootSoldier.h"
 
 #include <memory>
 #include <string_view>
@@ -14,6 +15,7 @@
 namespace fc {
 
 class AnimationsHandler;
+class Button;
 class GameManager;
 class GameObject;
 class Material;
@@ -75,6 +77,9 @@ struct CampaignBuild {
     MiniMapRoads* roads = nullptr;
     GameObject* rainFall = nullptr;  // rides above the truck, on in a rain zone
     GameObject* bank = nullptr;      // level 3's bank (the bomb stands in it)
+    OnFootHud footHud;                    // the on-foot HUD ("TpsCanvas"); level 0's drills drive their soldier with it
+    Button* tutorialSkip = nullptr;       // level 0: the boot camp's skip button
+    GameObject* tutorialSkipBadge = nullptr;  // and its ad badge
     // The parking rings by level number, then [5]: level 4's last ring.
     std::vector<Ref<GameObject>> rings = std::vector<Ref<GameObject>>(6);
 
@@ -114,5 +119,19 @@ struct HitchCutscene {
 };
 // The tractor's hitch volumes, the hint to back on, the hitch cutscene and the layers (CampaignHitch.cpp).
 void BuildCampaignHitch(CampaignBuild& b);
+// The level's cutscenes and their canvas (CampaignCutscenes.cpp): the intro of levels 0, 2, 3 in
+// `Cutscene<N>`, the missile cutscene (level 1), the mid-route cutscene (level 4), the endings of 0, 1, 4, the
+// skip buttons with their ad badges, subtitles, the environment's prefab. After the groups exist (Cutscenes).
+void BuildCampaignCutscenes(CampaignBuild& b);
+// The bank's continue-investigation cutscene (level 3), for the bank's story to place: its root under `parent`
+// (poses local to it), switched off; its cues go to `receiver`; add the story's own signals to `timeline`.
+struct Cutscene;
+Cutscene BuildContinueInvestigationCutscene(CampaignBuild& b, GameObject* parent, GameObject* receiver);
+void BuildCampaignBootCamp(CampaignBuild& b); // level 0: the drill lanes, platoon, drill soldier and HUD (CampaignBootCamp.cpp)
+// The on-foot fight of levels 2 and 4 from the level's "fights": its mesh,
+// enemies, friends, cover, the soldier's side of it (CampaignFight.cpp);
+// after the cutscene folders. Level 4's mid-stop cutscene (CampaignMidStop.cpp).
+void BuildCampaignFight(CampaignBuild& b);
+void BuildCampaignMidStop(CampaignBuild& b);
 
 }  // namespace fc

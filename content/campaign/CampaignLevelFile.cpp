@@ -1,5 +1,6 @@
 #include "content/campaign/CampaignLevelFile.h"
 
+#include "content/campaign/CampaignFightFile.h"
 #include "engine/platform/BoundedFile.h"
 
 #include <nlohmann/json.hpp>
@@ -102,6 +103,13 @@ public:
         if (const Json* poses = Optional(root, "poses")) Poses(*poses, spec);
         spec.route = Route(Member(root, "route", "", true), spec.roads.front());
         if (const Json* scenery = Optional(root, "scenery")) spec.scenery = Scenery(*scenery);
+        if (Optional(root, "bombCode")) spec.bombCode = BombCode(root);
+        if (const Json* camp = Optional(root, "bootCamp")) {
+            if (spec.level != 0) throw Refused{"bootCamp", "only level 0 has the boot camp"};
+            BootCampRead read = BootCampFile::Read(*camp);
+            if (!read.ok) throw Refused{"bootCamp." + read.field, read.problem};
+            spec.bootCamp = std::move(read.camp);
+        }
         return spec;
     }
 
@@ -315,6 +323,15 @@ private:
         return route;
     }
 
+    // Four digits: what the bomb's dial pad takes.
+    static std::string BombCode(const Json& root) {
+        const std::string code = Text(root, "bombCode", "", 4, true);
+        if (code.size() != 4 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            throw Refused{"bombCode", "four digits"};
+        }
+        return code;
+    }
+
     static std::vector<SceneryItem> Scenery(const Json& list) {
         if (!list.is_array() || list.size() > maxItems) throw Refused{"scenery", "a list of at most 400 items"};
         std::vector<SceneryItem> items;
@@ -355,6 +372,7 @@ void CheckCourse(const CampaignLevelSpec& spec) {
         need(spec.poses.contains(name), std::string("poses.") + name, "missing (level " + std::to_string(spec.level) + " needs it)");
     };
     const int n = spec.level;
+    if (n == 0) need(spec.bootCamp.has_value(), "bootCamp", "missing (level 0 opens with the boot camp's drills)");
     if (n == 0 || n == 1) {
         need(spec.trailer.has_value(), "trailer", "missing (this level tows a trailer)");
         need(spec.hitchPose.has_value(), "hitchPose", "missing (this level hitches a trailer)");
@@ -366,6 +384,7 @@ void CheckCourse(const CampaignLevelSpec& spec) {
         need(!ringWith("Parking Point", false), "route", "level 3 has no \"Parking Point\"");
         pose("lvl4PlayerBankPos");
         pose("lvl4TruckEndPos");
+        need(!spec.bombCode.empty(), "bombCode", "missing (level 3's bomb needs its code)");
     } else {
         need(ringWith("Parking Point", false), "route", "a ring with volumeTag \"Parking Point\"");
     }
@@ -445,6 +464,9 @@ CampaignLevelLoad CampaignLevelFile::Parse(std::string_view text, std::string_vi
                                        std::to_string(expectedLevel)};
         }
         CheckCourse(spec);
+        if (std::optional<CampaignFightFault> fault = ReadCampaignFights(root, spec)) {
+            throw Refused{fault->field, fault->problem};
+        }
         result.level = std::move(spec);
     } catch (const Refused& refused) {
         result.error = file + ": " + refused.field + ": " + refused.problem;

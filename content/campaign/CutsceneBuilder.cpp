@@ -61,7 +61,9 @@ Cutscene CutsceneBuilder::Build(const CutsceneTable& table, GameObject* parent, 
             Skipped(table, "a shown object");
             continue;
         }
-        timeline.AddActivationTrack(show.object).AddClip(show.start, show.end);
+        ActivationTrack& track = timeline.AddActivationTrack(show.object);
+        track.AddClip(show.start, show.end);
+        track.postPlayback = show.after;
     }
     for (const CutsceneTable::Animate& cue : table.animations) {
         if (!cue.animator) {
@@ -76,7 +78,7 @@ Cutscene CutsceneBuilder::Build(const CutsceneTable& table, GameObject* parent, 
             continue;
         }
         TransformTrack& track = timeline.AddTransformTrack(move.target);
-        track.worldSpace = true;
+        track.worldSpace = !move.local;
         track.interpolation = KeyInterpolation::Smooth;
         track.AddKey(move.start, move.from, move.fromEuler).AddKey(move.end, move.to, move.toEuler);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/anim/ActivationTrack.h"
 #include "engine/core/MethodArg.h"
 #include "engine/math/Vector3.h"
 
@@ -34,11 +35,13 @@ struct CutsceneTable {
         float fov = 50.0f;
         float endFov = 0.0f;  // 0: `fov` throughout
     };
-    // A scene object switched on during [start, end).
+    // A scene object switched on during [start, end); `after` is what it is
+    // left as when the cutscene stops (by default as it was before).
     struct Show {
         GameObject* object = nullptr;
         double start = 0.0;
         double end = 0.0;
+        ActivationPostPlayback after = ActivationPostPlayback::Revert;
     };
     // An animator state started at `start` (from the matching offset after a jump).
     struct Animate {
@@ -47,7 +50,8 @@ struct CutsceneTable {
         std::string state;
         float fade = 0.2f;
     };
-    // A scene object carried from one world pose to another during [start, end];
+    // A scene object carried from one world pose to another during [start, end]
+    // (`local`: poses local to its parent, for props of the cutscene itself);
     // outside that span the cutscene leaves it alone.
     struct Move {
         Transform* target = nullptr;
@@ -55,6 +59,7 @@ struct CutsceneTable {
         double end = 0.0;
         Vector3 from, fromEuler;
         Vector3 to, toEuler;
+        bool local = false;
     };
     // A clip of the audio library (music cue, engine, "radio_chatter") on a
     // source of its own at a local position (`spatial` 0: heard flat).

@@ -3,6 +3,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -388,17 +389,44 @@ void PlayableDirector::EvaluateCameras() {
                     camera->gameObject()->SetTag("Untagged");
                     if (AudioListener* ear = ListenerOf(camera)) ear->SetEnabled(false);
                 }
-                if (live) {
-                    live->gameObject()->SetTag("MainCamera");
-                    live->SetEnabled(true);
-                    if (AudioListener* ear = ListenerOf(live)) ear->SetEnabled(true);
-                }
+                if (live) TakeOver(live);
             }
             cameraCut.Invoke(live);
         }
         float degrees = 0.0f;
         if (live && track.FieldOfViewAt(currentTime, degrees)) live->fieldOfView = degrees;
     }
+}
+
+bool PlayableDirector::IsShotCamera(const Camera* camera) const {
+    for (const CameraPrePlay& c : cameraPrePlay) {
+        if (c.camera.get() == camera) return true;
+    }
+    return false;
+}
+
+// The live shot becomes the main camera and the ear: whatever main camera and
+// listener the scene had step aside until the shot ends.
+void PlayableDirector::TakeOver(Camera* live) {
+    live->gameObject()->SetTag("MainCamera");
+    live->SetEnabled(true);
+    for (int guard = 0; guard < 8; ++guard) {
+        Camera* main = Camera::main();
+        if (!main || main == live || IsShotCamera(main)) break;
+        main->gameObject()->SetTag("Untagged");
+        borrowedCameras.emplace_back(main);
+    }
+    AudioListener* ear = ListenerOf(live);
+    if (!ear) return;
+    if (AudioSystem* audio = AudioSystem::Get()) {
+        for (int guard = 0; guard < 8; ++guard) {
+            AudioListener* hearing = audio->listener();
+            if (!hearing || hearing == ear || IsShotCamera(hearing->GetComponent<Camera>())) break;
+            hearing->SetEnabled(false);
+            borrowedListeners.emplace_back(hearing);
+        }
+    }
+    ear->SetEnabled(true);
 }
 
 void PlayableDirector::CaptureCameras() {
@@ -414,7 +442,11 @@ void PlayableDirector::CaptureCameras() {
 
 void PlayableDirector::RestoreCameras() {
     Engine* engine = Engine::Current();
-    if (unloading || (engine && engine->isShuttingDown())) return;
+    if (unloading || (engine && engine->isShuttingDown())) {
+        borrowedCameras.clear();
+        borrowedListeners.clear();
+        return;
+    }
     for (const CameraPrePlay& before : cameraPrePlay) {
         Camera* camera = before.camera.get();
         if (!camera || camera->isDestroying()) continue;
@@ -422,6 +454,14 @@ void PlayableDirector::RestoreCameras() {
         camera->gameObject()->SetTag(before.tag);
         if (AudioListener* ear = ListenerOf(camera)) ear->SetEnabled(before.listenerEnabled);
     }
+    for (const Ref<Camera>& camera : borrowedCameras) {
+        if (camera && !camera->isDestroying()) camera->gameObject()->SetTag("MainCamera");
+    }
+    for (const Ref<AudioListener>& ear : borrowedListeners) {
+        if (ear && !ear->isDestroying()) ear->SetEnabled(true);
+    }
+    borrowedCameras.clear();
+    borrowedListeners.clear();
 }
 
 void PlayableDirector::CapturePrePlayState() {

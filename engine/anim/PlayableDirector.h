@@ -12,6 +12,7 @@
 namespace fc {
 
 class AnimationSystem;
+class AudioListener;
 class Camera;
 
 // A stopped director reads Paused, like one held mid-way; isStopped() tells them apart.
@@ -36,7 +37,8 @@ enum class DirectorUpdateMode {
 // a signal at the start time fires on Play. Setting the time jumps without
 // firing the signals jumped over. Stop (and the end with wrap mode None)
 // gives activation-track objects back their state from before Play, and
-// camera-track cameras their enabled flag, tag and listener. Audio tracks
+// camera-track cameras their enabled flag, tag and listener (and the scene's
+// main camera and listener that a live shot stood in for). Audio tracks
 // follow the director's time (see AudioTrack).
 class PlayableDirector : public Behaviour {
 public:
@@ -132,6 +134,8 @@ private:
     void EvaluateTransforms();
     void CaptureCameras();
     void RestoreCameras();
+    void TakeOver(Camera* live);
+    bool IsShotCamera(const Camera* camera) const;
 
     std::shared_ptr<TimelineAsset> asset;
     Run run = Run::Stopped;
@@ -147,6 +151,10 @@ private:
     std::vector<AudioState> audioStates;     // per audio track
     std::vector<int> appliedShots;           // per camera track, the live shot (-1 none)
     std::vector<CameraPrePlay> cameraPrePlay;
+    // While a shot is live: the scene's own main camera (untagged) and hearing
+    // listener (disabled) it stands in for, given back between shots and on Stop.
+    std::vector<Ref<Camera>> borrowedCameras;
+    std::vector<Ref<AudioListener>> borrowedListeners;
     bool loggedNoAsset = false;
     bool unloading = false;
     AnimationSystem* system = nullptr;

@@ -257,9 +257,14 @@ public:
     // truck put down elsewhere must not carry its speed there.
     static void PlaceAtRest(GameObject& object, const Transform& pose);
 
-    // ---- story operations that the route hands over to ----
-    // The story (toll, hitch, fights, mid stop, bank) adds what follows;
-    // until it does, the hand-over is logged and kept for a look.
+    // ---- the on-foot fights (levels 2 and 4) and level 4's mid stop ----
+    // Each dead enemy calls Level3EnemiesKilled once: +120 health (no cap),
+    // and the kill that reaches the level's target (by tier) ends the fight
+    // with EnemiesKillDelay. A fight ends once: later kills only count.
+    void Level3EnemiesKilled();
+    Routine EnemiesKillDelay();
+    // Level 4's parking point: out of the truck into the mid-stop cutscene,
+    // whose end (MidAnimationDely) starts the fight.
     void Level3MidTrigger();
 
     // ---- the toll and the trailer hitch ----
@@ -288,7 +293,8 @@ public:
     // Raised once truck and trailer are joined and back on the road: what
     // records the drive (the rewind) starts again from this pose.
     Event<> onTrailerHitched;
-    std::string_view lastStoryHandOver() const { return storyHandOver; }
+    void MidAnimationDely();
+    bool fightEnded() const { return fightOver; }
 
     // ---- reading ----
     int levelNumber() const { return level; }
@@ -329,16 +335,17 @@ private:
     void HideFight();
     bool Decide();
     void StopRouteRoutines();
-    void StoryHandOver(std::string_view operation);
+    void StopStoryRoutines();
     GameObject* FightFolder() const;
 
     int level = 0;
     int tier = 2;
     bool decided = false;
     bool leaving = false;  // next, restart or home is under way
+    bool fightOver = false;   // the fight's kill target has been reached
+    bool midStopDone = false;  // level 4's fight has begun
     float stepHoldDrag = 0.0f;
     PauseSnapshot paused;
-    std::string storyHandOver;
     int settledTollGates = 0;
     bool tollPaidInCash = false;
     bool hitchBegun = false;

@@ -16,6 +16,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/ScreenSubsystems.h"
 #include "engine/ui/UiQuery.h"
+#include "game/campaign/AnimationsHandler.h"
 #include "game/campaign/CampaignRules.h"
 #include "game/campaign/GameManager.h"
 #include "game/campaign/Player.h"
@@ -66,7 +67,9 @@ protected:
         Frames(1);
         gm = GameManager::instance;
         ASSERT_NE(gm, nullptr);
-        Seconds(0.3f);
+        // Through the end of the intro, as the intro's last signal ends it (level 1 has none).
+        if (level == 0) gm->animationsHandler->AnimationEndFn();
+        Seconds(level == 0 ? 2.7f : 0.3f);  // level 0's end of the intro fades in from black
         ASSERT_TRUE(UiQuery::Click(GameObject::Find("InsOkButton")));
         Frames(2);
     }

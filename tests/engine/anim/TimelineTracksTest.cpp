@@ -133,10 +133,6 @@ TEST_F(TracksTest, UnloadingTheDirectorsSceneStopsItsVoices) {
 // ---- camera shots ----
 
 TEST_F(TracksTest, ShotsSwitchTheLiveCameraItsListenerAndFieldOfView) {
-    GameObject* chaseObject = GameObject::Create("Chase");
-    chaseObject->SetTag("MainCamera");
-    auto* chase = chaseObject->AddComponent<Camera>();
-    chaseObject->AddComponent<AudioListener>();
     auto shotCamera = [](const char* name) {
         GameObject* go = GameObject::Create(name);
         auto* camera = go->AddComponent<Camera>();
@@ -146,16 +142,21 @@ TEST_F(TracksTest, ShotsSwitchTheLiveCameraItsListenerAndFieldOfView) {
     };
     Camera* wide = shotCamera("Wide");
     Camera* close = shotCamera("Close");
+    GameObject* chaseObject = GameObject::Create("Chase");
+    chaseObject->SetTag("MainCamera");
+    auto* chase = chaseObject->AddComponent<Camera>();
+    chaseObject->AddComponent<AudioListener>();
     CameraTrack& cuts = timeline->AddCameraTrack();
     cuts.AddShot(0.0, 2.0, wide).AddShot(2.0, 4.0, close).AddFieldOfViewKey(2.0, 60.0f).AddFieldOfViewKey(4.0, 30.0f);
     timeline->SetDuration(5.0);
     std::vector<Camera*> cutsHeard;
     director->cameraCut.AddListener([&](Camera* c) { cutsHeard.push_back(c); });
-    chase->SetEnabled(false);  // the cutscene's owner takes the chase view away
     Start();
     EXPECT_TRUE(wide->enabled());
-    EXPECT_EQ(Camera::main(), wide);
+    EXPECT_EQ(Camera::main(), wide) << "the shot stands in for the scene's main camera";
+    EXPECT_FALSE(chaseObject->CompareTag("MainCamera"));
     EXPECT_EQ(AudioSystem::Get()->listener(), wide->GetComponent<AudioListener>());
+    EXPECT_FALSE(chaseObject->GetComponent<AudioListener>()->enabled()) << "one ear at a time";
     Frames(30);  // 3.0 s: the close shot, half-way through its zoom
     EXPECT_FALSE(wide->enabled());
     EXPECT_FALSE(wide->GetComponent<AudioListener>()->enabled());
@@ -164,6 +165,7 @@ TEST_F(TracksTest, ShotsSwitchTheLiveCameraItsListenerAndFieldOfView) {
     EXPECT_NEAR(close->fieldOfView, 45.0f, 0.5f);
     Frames(15);  // 4.5 s: between shots, the cameras as they were
     EXPECT_FALSE(close->enabled());
+    EXPECT_EQ(Camera::main(), chase);
     EXPECT_TRUE(wide->gameObject()->CompareTag("Untagged"));
     ASSERT_EQ(cutsHeard.size(), 3u);
     EXPECT_EQ(cutsHeard[0], wide);
@@ -175,6 +177,8 @@ TEST_F(TracksTest, ShotsSwitchTheLiveCameraItsListenerAndFieldOfView) {
     EXPECT_FALSE(wide->enabled()) << "Stop gives each camera back its state";
     EXPECT_FALSE(wide->GetComponent<AudioListener>()->enabled());
     EXPECT_TRUE(chaseObject->GetComponent<AudioListener>()->enabled());
+    EXPECT_EQ(Camera::main(), chase);
+    EXPECT_FALSE(logs.Contains("more than one audio listener"));
 }
 
 // ---- transform clips ----
