@@ -777,6 +777,20 @@ Routine GameManager::coinsPayDely(bool paidInCash) {
     // Cash is taken whatever the balance; it may go below 0.
     if (paidInCash) Cash::Add(-RoadStoryRules::tollPrice);
     if (decided) co_return;  // a result holds the truck and owns the screen
+    EndStepWithTheHud();
+}
+
+// The step's end: the driving HUD back and the truck let go. Under the pause
+// panel both wait for the resume, which then puts back the released truck
+// rather than the hold it saw when the pause began.
+void GameManager::EndStepWithTheHud() {
+    if (isPause) {
+        paused.ui = true;
+        paused.stepHold = 0.0f;
+        paused.drag = CampaignRules::releasedDrag;
+        ShowPhotoToggle(true);  // on the HUD, which the resume brings back
+        return;
+    }
     SetActive(UI, true);
     ReleaseTruck();
 }
@@ -839,7 +853,6 @@ void GameManager::TrailerAttachAnimationEnd() {
     // The cutscene goes first: its camera and listener give way to the chase camera's.
     if (currentPlayerScript) SetActive(currentPlayerScript->trailerAttachAnimation, false);
     if (decided) return;
-    SetActive(UI, true);
     SetActive(rccCamera, true);
     SetActive(mapSettings.minimapRenderFolder, true);
     if (rccChaseCamera) {
@@ -858,7 +871,7 @@ void GameManager::TrailerAttachAnimationEnd() {
     if (trailer) {
         if (auto* trailerBody = trailer->GetComponent<Rigidbody>()) trailerBody->SetDrag(CampaignRules::releasedDrag);
     }
-    ReleaseTruck();
+    EndStepWithTheHud();
     if (skyTimeController) skyTimeController->followTarget = rccCameraFollowTarget;
     if (MiniMapRoute* route = mapSettings.minimapRoutes.get()) {
         route->SetStart(currentPlayer ? currentPlayer->transform() : nullptr);

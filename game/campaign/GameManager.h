@@ -333,6 +333,7 @@ private:
     void SetTruckDrag(float drag);
     void ShowPhotoToggle(bool shown);
     void HideFight();
+    void EndStepWithTheHud();
     bool Decide();
     void StopRouteRoutines();
     void StopStoryRoutines();

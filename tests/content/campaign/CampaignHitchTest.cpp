@@ -234,6 +234,23 @@ TEST_P(CampaignHitch, TheTrailerFollowsThroughAFullLockUTurn) {
     EXPECT_FALSE(gm->levelDecided());
 }
 
+// Paused while the cutscene plays: its end waits under the pause panel, and
+// the resume gives back the hitched rig, let go, with its HUD.
+TEST_P(CampaignHitch, APauseThroughTheCutsceneResumesOnTheHitchedRig) {
+    Drive(GetParam());
+    BackOntoTheTrailer();
+    Seconds(2.0f);
+    gm->PauseFn();
+    Seconds(static_cast<float>(HitchCutscene::seconds));
+    ASSERT_TRUE(gm->trailerHitched());
+    EXPECT_FALSE(gm->UI->activeSelf()) << "under the pause panel";
+    gm->ResumeFn();
+    Frames(1);
+    EXPECT_TRUE(gm->UI->activeSelf());
+    EXPECT_FALSE(gm->truckHeld());
+    EXPECT_EQ(gm->truckBody()->drag(), CampaignRules::releasedDrag);
+}
+
 // The hitch volumes ride on the truck but meet only the trailer: the front
 // one inside the toll's volume opens nothing; the bumper does.
 TEST_P(CampaignHitch, TheRouteVolumesNeverSeeTheHitchVolumes) {

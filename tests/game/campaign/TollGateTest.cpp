@@ -2,6 +2,7 @@
 
 #include "engine/platform/MainThreadQueue.h"
 #include "game/ads/AdmobAdManager.h"
+#include "game/campaign/CampaignRules.h"
 #include "game/campaign/TollGatePanel.h"
 #include "services/ads/AdsConfig.h"
 #include "services/ads/ScriptedAdsSdk.h"
@@ -159,6 +160,24 @@ TEST_F(TollGate, ASecondAdsRewardLetsNothingMoreThrough) {
     EXPECT_EQ(gm->tollGatesSettled(), 1);
     EXPECT_TRUE(logs.Contains("a toll reward came for a gate already settled"));
     EXPECT_EQ(PlayerPrefs::GetInt(SaveKeys::TotalCash, 0), 100);
+}
+
+// A pause while the barrier goes up: the truck is let go at the resume, not
+// held by the hold the pause saw.
+TEST_F(TollGate, APauseWhileTheBarrierRisesLetsTheTruckGoAtTheResume) {
+    Ready({"", 0, true, true, true, Ad::Completed, 0, 0, true});
+    gm->ToolGatePayFn(0);
+    Pump(25);
+    gm->PauseFn();
+    Pump(static_cast<int>(3.0f / dt));
+    EXPECT_TRUE(gm->truckHeld()) << "paused";
+    EXPECT_FALSE(gm->UI->activeSelf());
+    gm->ResumeFn();
+    Pump(1);
+    EXPECT_TRUE(Released());
+    EXPECT_EQ(body()->drag(), CampaignRules::releasedDrag);
+    EXPECT_TRUE(ToggleShown());
+    EXPECT_EQ(PlayerPrefs::GetInt(SaveKeys::TotalCash, 0), -100);
 }
 
 // The panel is shown again at the next gate: its badge is decided on each showing.
