@@ -236,6 +236,8 @@ void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level) {
     BuildCampaignToll(b);
     BuildCampaignHitch(b);
     BuildCampaignBootCamp(b);
+    BuildCampaignProps(b);
+    BuildCampaignRewind(b);
     Cutscenes(b);
     BuildCampaignCutscenes(b);
     BuildCampaignFight(b);
