@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/campaign/GameManager.h"
 #include "game/campaign/RoadStoryRules.h"
+#include "kits/vehicle/Trailer.h"
 
 namespace fc {
 
@@ -21,8 +22,11 @@ bool TrailerAttachWarning::IsTrailer(const Collider& other) {
 
 void TrailerAttachWarning::OnTriggerEnter(Collider& other) {
     if (!IsTrailer(other) || !Gm) return;
-    // Once the hitch is under way the rig is one: the front's hint has nothing to say.
+    // Once the hitch is under way, or the trailer is on a coupling already, the rig is one: nothing to hitch.
     if (Gm->hitchStarted()) return;
+    const Rigidbody* body = other.attachedRigidbody();
+    const Trailer* kit = body ? body->GetComponent<Trailer>() : nullptr;
+    if (kit && kit->attached()) return;
     if (!isBackSide) {
         StopCoroutine("ShowBackHint");
         StartCoroutine("ShowBackHint", ShowBackHint());

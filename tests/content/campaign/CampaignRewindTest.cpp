@@ -19,6 +19,7 @@
 #include "engine/ui/UiQuery.h"
 #include "game/campaign/CampaignRewindStory.h"
 #include "game/campaign/CampaignRules.h"
+#include "game/campaign/AnimationsHandler.h"
 #include "game/campaign/GameManager.h"
 #include "game/common/SaveKeys.h"
 #include "game/rewind/RewindByKeyPress.h"
@@ -66,7 +67,10 @@ protected:
         ASSERT_NE(gm, nullptr);
         manager = RewindManager::Instance();
         ASSERT_NE(manager, nullptr);
-        Seconds(0.5f);  // past the end of the intro
+        // Past the end of the intro: the levels with one end it as its last signal does (level 0 then
+        // fades in from black).
+        if (level == 0 || level == 2 || level == 3) gm->animationsHandler->AnimationEndFn();
+        Seconds(level == 0 ? 2.7f : 0.5f);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(dt);
