@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <fstream>
 #include <regex>
 
@@ -96,9 +97,13 @@ TEST_F(ReplayProcessTest, ADriveOfTheTestTrackReplaysHeadlessToTheSameStateAndSa
     ExpectReplayMatches(replay, dir / "played", false);
 }
 
+
 // A campaign drive: the pedal, a turn, the held rewind button and the rewind
 // slider, all through the input feed; the same end headless and in the window.
 TEST_F(ReplayProcessTest, ACampaignDriveReplaysHeadlessToTheSameStateAndSaves) {
+    // With the remote ad switches off: level 0's intro is skipped by SKIP, which with them on asks for a
+    // rewarded ad, and a replay's ads stand-in does not hand that reward back on the recorded frame.
+    options.remoteConfig = SourceDir() / "tests/scripts/remote_ads_off.json";
     Record("Campaign", "campaign_drive_replay.txt");
     const Finished replay =
         RunFrontline({"--headless", "--data-dir", (dir / "played").string(), "--replay", recording.string()}, options);
@@ -107,6 +112,9 @@ TEST_F(ReplayProcessTest, ACampaignDriveReplaysHeadlessToTheSameStateAndSaves) {
 
 TEST_F(ReplayProcessTest, ACampaignDriveReplaysInTheWindowToTheSameStateAndSaves) {
     if (!Window::DisplayAvailable()) GTEST_SKIP() << "no display";
+    // With the remote ad switches off: level 0's intro is skipped by SKIP, which with them on asks for a
+    // rewarded ad, and a replay's ads stand-in does not hand that reward back on the recorded frame.
+    options.remoteConfig = SourceDir() / "tests/scripts/remote_ads_off.json";
     Record("Campaign", "campaign_drive_replay.txt");
     const Finished replay = RunFrontline({"--data-dir", (dir / "window").string(), "--replay", recording.string()}, options);
     ExpectReplayMatches(replay, dir / "window", false);
