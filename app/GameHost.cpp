@@ -35,6 +35,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/ui/ScreenSubsystems.h"
+#include "game/shell/Splash.h"
 #include "services/ads/AdsConfig.h"
 #include "services/ads/AdsSdk.h"
 #include "services/ads/DefaultAdsService.h"
@@ -189,8 +190,9 @@ bool GameHost::StartScene(Engine& engine) {
         err << "frontline: there is no scene named " << ShownText(options.scene) << " (see --help)\n";
         return false;
     }
-    // The splash makes the objects that live through every load; a run that
-    // starts elsewhere gets the same ones before its first scene.
+    // The splash makes the objects that live through every load and sets the
+    // device tier; a run that starts elsewhere gets the same before its first scene.
+    Splash::CheckDeviceSpecs();
     ActivationBatch batch;
     SpawnPersistentServices(SceneManager::GetActiveScene());
     return true;

@@ -78,6 +78,8 @@ struct CampaignBuild {
     GameObject* bank = nullptr;      // level 3's bank (the bomb stands in it)
     Vector3 bankSize;
     OnFootHud footHud;                    // the on-foot HUD ("TpsCanvas"); level 0's drills drive their soldier with it
+    Button* tutorialSkip = nullptr;       // level 0: the boot camp's skip button
+    GameObject* tutorialSkipBadge = nullptr;  // and its ad badge
     std::vector<GameObject*> props;  // the loose props along the road (the rewind tracks them)
     // The parking rings by level number, then [5]: level 4's last ring.
     std::vector<Ref<GameObject>> rings = std::vector<Ref<GameObject>>(6);
@@ -112,6 +114,21 @@ void BuildCampaignBootCamp(CampaignBuild& b); // level 0: the drill lanes, plato
 // Level 0: the drills' rows of the intro's table (the platoon's march, the two drills' signals).
 struct CutsceneTable;
 void AddBootCampDrills(CampaignBuild& b, CutsceneTable& table);
+// The toll's booth and barrier, built with the route's toll (CampaignToll.cpp); then, after the
+// HUD, the panel's buttons and the note of how the gate was settled.
+void BuildTollBooth(CampaignBuild& b, const RouteItem& item, GameObject* toll);
+void BuildCampaignToll(CampaignBuild& b);
+// The hitch cutscene's moments (seconds from its start), and how far ahead of the hitch pose
+// the truck stands to back onto the trailer (`HitchApproach`).
+struct HitchCutscene {
+    static constexpr double seconds = 4.5;
+    static constexpr double clankAt = 2.0;
+    static constexpr double legsUpFrom = 2.4;
+    static constexpr double legsUpTo = 3.4;
+    static constexpr float approachDistance = 16.0f;
+};
+// The tractor's hitch volumes, the hint to back on, the hitch cutscene and the layers (CampaignHitch.cpp).
+void BuildCampaignHitch(CampaignBuild& b);
 // The level's cutscenes and their canvas (CampaignCutscenes.cpp): the intro of levels 0, 2, 3 in
 // `Cutscene<N>`, the missile cutscene (level 1), the mid-route cutscene (level 4), the endings of 0, 1, 4, the
 // skip buttons with their ad badges, subtitles, the environment's prefab. After the groups exist (Cutscenes).

@@ -363,17 +363,6 @@ void Loading(CampaignBuild& b, GameObject* canvas) {
     b.gm->loadingPanel = panel;
 }
 
-// The toll paid: coins and the till's sound, shown by the toll's story.
-void TollPayAnimation(CampaignBuild& b, GameObject* canvas) {
-    RectTransform* pay = b.ui.At("ToolPayAnimation", canvas, {0.5f, 0.5f}, {0, 120}, {420, 110});
-    b.ui.Paint(pay->gameObject(), Color(0.05f, 0.06f, 0.04f, 0.8f), MenuArt::Plate());
-    b.ui.LabelAt("Text", pay->gameObject(), {0.5f, 0.5f}, {0, 0}, {400, 80}, "-200  PAID", 44, MenuArt::gold);
-    auto* till = pay->gameObject()->AddComponent<AudioSource>();
-    till->clip = AudioLibrary::Get("toll");
-    pay->gameObject()->SetActive(false);
-    b.gm->toolPayAnimation = pay->gameObject();
-}
-
 // The missile alert: sirens, jets overhead and a warning across the top.
 void MissileAlert(CampaignBuild& b, GameObject* canvas) {
     GameObject* folder = b.ui.Fill("MissileDetectSounds", canvas)->gameObject();
@@ -433,7 +422,6 @@ void Panels(CampaignBuild& b) {
     gm.defeatPanel = Banner(b, canvas, "DefeatPanel", "DEFEAT", MenuArt::alert, gm.defeatLevelImages);
     TollPanel(b, canvas);
     InstructionPanel(b, canvas);
-    TollPayAnimation(b, canvas);
     MissileAlert(b, canvas);
     if (b.level == 3) BankPanels(b, canvas);
     RectTransform* coins = b.ui.At("NoEnoughCoinsPanel", canvas, {0.5f, 0.5f}, {0, 0}, {500, 120});

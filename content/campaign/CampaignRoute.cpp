@@ -120,18 +120,8 @@ void Toll(CampaignBuild& b, const RouteItem& item) {
     // enters, stands by the booth.
     const Vector3 ahead = Quaternion::Euler(0, item.yaw, 0) * Vector3(0, 0, item.size.z * 0.5f + 1.0f);
     b.Volume("TollVolume", "ToolGate", toll, item.position + ahead + Vector3(0, item.size.y * 0.5f, 0), item.yaw, item.size);
+    BuildTollBooth(b, item, toll);
     const float side = item.size.x * 0.5f + 2.5f;
-    GameObject* booth = b.Solid("Booth", toll, PrimitiveType::Box, {side, 1.5f, 0}, {}, {3.0f, 3.0f, 3.5f}, A::concrete);
-    booth->AddComponent<BoxCollider>();
-    b.Solid("BoothRoof", toll, PrimitiveType::Box, {side * 0.5f, 3.4f, 0}, {}, {side + 3.0f, 0.25f, 5.0f}, A::hazard);
-    b.Solid("BoothWindow", toll, PrimitiveType::Box, {side - 1.52f, 1.9f, 0}, {}, {0.04f, 1.0f, 2.0f}, A::windowDark);
-    // The barrier stands swung open along the road: the panel, not a boom, stops the truck.
-    GameObject* boom = b.Group("TollBoom", toll);
-    boom->transform()->SetLocalPosition({side - 1.6f, 1.2f, 2.0f});
-    for (int i = 0; i < 5; ++i) {
-        b.Solid("Arm", boom, PrimitiveType::Box, {0, 0, 0.6f + 1.2f * static_cast<float>(i)}, {}, {0.14f, 0.18f, 1.2f},
-                i % 2 ? Color::white : A::gateRed);
-    }
     Sign(b, toll, {-side, 0, 6}, A::hazard, 0);
 }
 

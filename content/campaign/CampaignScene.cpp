@@ -147,6 +147,8 @@ void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level) {
     BuildCampaignRig(b);
     BuildCampaignSoldier(b);
     BuildCampaignHud(b);
+    BuildCampaignToll(b);
+    BuildCampaignHitch(b);
     BuildCampaignBootCamp(b);
     BuildCampaignProps(b);
     BuildCampaignRewind(b);

@@ -227,11 +227,11 @@ GameObject* Friends(Scene& scene, GameObject* body) {
     return friends;
 }
 
-// What the story plays on the truck: the hitch and the mid-stop cutscenes,
-// each with its own camera (the sky follows the hitch's first child).
-GameObject* CutsceneRig(Scene& scene, GameObject* truck, std::string_view name, const Vector3& eye, const Vector3& euler) {
+// What the story plays on the truck: the mid-stop cutscene, with its own camera.
+GameObject* CutsceneRig(Scene& scene, GameObject* truck, std::string_view name, std::string_view cameraName,
+                        const Vector3& eye, const Vector3& euler) {
     GameObject* rig = Child(scene, name, truck, {});
-    GameObject* camera = Child(scene, std::string(name) + "Camera", rig, eye, euler);
+    GameObject* camera = Child(scene, cameraName, rig, eye, euler);
     auto* cam = camera->AddComponent<Camera>();
     cam->fieldOfView = 50.0f;
     cam->depth = 5.0f;
@@ -267,8 +267,8 @@ GameObject* MakeCampaignTruck(Scene& scene, int level) {
         cabEye->SetLocalPosition(tractor ? Vector3(-0.5f, 2.72f, 0.75f) : Vector3(-0.5f, 2.55f, 2.55f));
         player->fpsCameraPos = cabEye;
     }
-    player->trailerAttachAnimation = CutsceneRig(scene, truck, "TrailerAttachAnimation", {6, 3, -9}, {12, -30, 0});
-    player->lvl3MidAnimationFolder = CutsceneRig(scene, truck, "MidStopAnimation", {-8, 3, 10}, {10, 140, 0});
+    // The hitch cutscene is the hitch's own (CampaignHitch.cpp), on the tractor only.
+    player->lvl3MidAnimationFolder = CutsceneRig(scene, truck, "MidStopAnimation", "MidStopAnimationCamera", {-8, 3, 10}, {10, 140, 0});
     player->lvl3Friends = Friends(scene, body);
     // Shown once the trailer is hitched: a marker on the coupling.
     GameObject* attach = Glow(scene, "AttachPoint", truck, PrimitiveType::Cylinder, {0, 1.05f, -3.35f},

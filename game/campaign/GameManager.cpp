@@ -22,6 +22,8 @@
 #include "game/campaign/AnimationsHandler.h"
 #include "game/campaign/CampaignRules.h"
 #include "game/campaign/Player.h"
+#include "game/campaign/RoadStoryRules.h"
+#include "game/campaign/TollGatePanel.h"
 #include "game/common/Cash.h"
 #include "game/common/ObjectLists.h"
 #include "game/common/SaveKeys.h"
@@ -42,6 +44,7 @@
 #include "kits/minimap/MiniMapRoute.h"
 #include "kits/sky/SkyTimeController.h"
 #include "kits/vehicle/ChaseCamera.h"
+#include "kits/vehicle/Trailer.h"
 #include "kits/vehicle/VehicleController.h"
 
 #include <algorithm>
@@ -105,6 +108,10 @@ GameManager::GameManager() {
     RegisterMethod("ShowCodeWithADFn", &GameManager::ShowCodeWithADFn);
     RegisterMethod("ShowCodeReward", &GameManager::ShowCodeReward);
     RegisterMethod("DisableShowCodeWithAdPanel", &GameManager::DisableShowCodeWithAdPanel);
+    RegisterMethod("ToolGatePayFn", &GameManager::ToolGatePayFn);
+    RegisterMethod("RewardedCoinsPay", &GameManager::RewardedCoinsPay);
+    RegisterMethod("TrailerAttachFn", &GameManager::TrailerAttachFn);
+    RegisterMethod("TrailerAttachAnimationEnd", &GameManager::TrailerAttachAnimationEnd);
     RegisterMethod("Level3EnemiesKilled", &GameManager::Level3EnemiesKilled);
     RegisterMethod("MidAnimationDely", &GameManager::MidAnimationDely);
 }
@@ -878,6 +885,44 @@ void GameManager::ShowCodeWithADFn() {
         Ref<Object>(this));
 }
 
+// ---- the toll ----
+
+bool GameManager::tollGateOpen() const { return IsActive(toolGateEntryPanel) && !decided; }
+
+void GameManager::ToolGatePayFn(int way) {
+    if (!tollGateOpen()) {
+        Log::Info("GameManager: no toll gate waits for payment; the toll button does nothing");
+        return;
+    }
+    if (way == 0) {
+        ++settledTollGates;
+        tollPaidInCash = true;
+        SetActive(toolGateEntryPanel, false);
+        StartCoroutine("coinsPayDely", coinsPayDely(true));
+        return;
+    }
+    // The placement layer decides whether a rewarded ad may be shown: without
+    // it, or with "AllAds" or "rewards" off, the way is free at once.
+    if (!TollGatePanel::AdWayUsesAnAd()) {
+        RewardedCoinsPay();
+        return;
+    }
+    // The reward is for this gate only: one that comes after the gate was
+    // settled (paid meanwhile, a second ad) lets nothing through.
+    const int gate = settledTollGates;
+    Ref<GameManager> self = this;
+    CallAds::instance->ShowAdmobRewardedVideoAd(
+        [self, gate] {
+            if (!self) return;
+            if (self->settledTollGates != gate || !self->tollGateOpen()) {
+                Log::Info("GameManager: a toll reward came for a gate already settled; ignored");
+                return;
+            }
+            self->RewardedCoinsPay();
+        },
+        Ref<Object>(this));
+}
+
 void GameManager::ShowCodeReward() {
     if (decided) {
         Log::Info("GameManager: the level already has its result; the code is not shown");
@@ -892,5 +937,126 @@ void GameManager::ShowCodeReward() {
 }
 
 void GameManager::DisableShowCodeWithAdPanel() { SetActive(lvl4ShowCodeImage, false); }
+
+void GameManager::RewardedCoinsPay() {
+    if (!tollGateOpen()) {
+        Log::Info("GameManager: no toll gate waits for payment; the reward lets nothing through");
+        return;
+    }
+    ++settledTollGates;
+    tollPaidInCash = false;
+    SetActive(toolGateEntryPanel, false);
+    StartCoroutine("coinsPayDely", coinsPayDely(false));
+}
+
+Routine GameManager::coinsPayDely(bool paidInCash) {
+    SetActive(toolPayAnimation, true);
+    co_await GetWaitDelay::GetWait(RoadStoryRules::tollPaySeconds);
+    SetActive(toolPayAnimation, false);
+    // Cash is taken whatever the balance; it may go below 0.
+    if (paidInCash) Cash::Add(-RoadStoryRules::tollPrice);
+    if (decided) co_return;  // a result holds the truck and owns the screen
+    EndStepWithTheHud();
+}
+
+// The step's end: the driving HUD back and the truck let go. Under the pause
+// panel both wait for the resume, which then puts back the released truck
+// rather than the hold it saw when the pause began.
+void GameManager::EndStepWithTheHud() {
+    if (isPause) {
+        paused.ui = true;
+        paused.stepHold = 0.0f;
+        paused.drag = CampaignRules::releasedDrag;
+        ShowPhotoToggle(true);  // on the HUD, which the resume brings back
+        return;
+    }
+    SetActive(UI, true);
+    ReleaseTruck();
+}
+
+// ---- the trailer hitch ----
+
+namespace {
+
+Transform* PoseAt(const std::vector<Ref<Transform>>& list, int index) {
+    if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+    return list[static_cast<std::size_t>(index)].get();
+}
+
+}  // namespace
+
+void GameManager::TrailerAttachFn() {
+    if (hitchBegun) {
+        Log::Info("GameManager: the trailer is already being hitched");
+        return;
+    }
+    if (decided) return;
+    hitchBegun = true;
+    StartCoroutine("AfterAttachTrailer", AfterAttachTrailer());
+}
+
+Routine GameManager::AfterAttachTrailer() {
+    SetActive(UI, false);
+    SetActive(trailerAttachParticles, false);
+    HoldTruck(CampaignRules::heldDrag);
+    if (trailer) {
+        if (auto* marker = trailer->GetComponent<HudNavigationElement>()) marker->SetEnabled(false);
+    }
+    if (Transform* pose = PoseAt(trailerAttachPos, level)) {
+        PlaceTruck(*pose);
+    } else {
+        Log::Warning("GameManager: level " + std::to_string(level) + " has no trailer hitch pose; the truck stays where it is");
+    }
+    co_await GetWaitDelay::GetWait(RoadStoryRules::hitchCutSeconds);
+    if (decided) co_return;
+    SetActive(rccCamera, false);
+    GameObject* cutscene = currentPlayerScript ? currentPlayerScript->trailerAttachAnimation.get() : nullptr;
+    if (!cutscene) {
+        Log::Warning("GameManager: the truck has no hitch cutscene; the trailer is hitched at once");
+        TrailerAttachAnimationEnd();
+        co_return;
+    }
+    SetActive(mapSettings.minimapRenderFolder, false);  // the cutscene has the screen to itself
+    cutscene->SetActive(true);
+    if (skyTimeController && cutscene->transform()->childCount() > 0) {
+        skyTimeController->followTarget = cutscene->transform()->GetChild(0);
+    }
+}
+
+void GameManager::TrailerAttachAnimationEnd() {
+    if (!hitchBegun || hitchDone) {
+        Log::Info("GameManager: no hitch is under way; its end does nothing");
+        return;
+    }
+    hitchDone = true;
+    // The cutscene goes first: its camera and listener give way to the chase camera's.
+    if (currentPlayerScript) SetActive(currentPlayerScript->trailerAttachAnimation, false);
+    if (decided) return;
+    SetActive(rccCamera, true);
+    SetActive(mapSettings.minimapRenderFolder, true);
+    if (rccChaseCamera) {
+        rccChaseCamera->distance = RoadStoryRules::hitchedChaseDistance;
+        rccChaseCamera->height = RoadStoryRules::hitchedChaseHeight;
+    }
+    if (currentPlayerRcc) currentPlayerRcc->maxEngineTorque = RoadStoryRules::hitchedTorque;
+    Trailer* kit = trailer ? trailer->GetComponent<Trailer>() : nullptr;
+    if (kit && currentPlayerRcc) {
+        // The kit's joint: the kingpin on the coupling, the park brake off.
+        if (!kit->Attach(*currentPlayerRcc, TrailerHitchDef{})) Log::Error("GameManager: the trailer could not be hitched");
+    }
+    if (currentPlayerScript) SetActive(currentPlayerScript->attachPoint, true);
+    GameObject* ring = ObjectLists::At(parkingRing, level);
+    if (ring) ring->SetActive(true);
+    if (trailer) {
+        if (auto* trailerBody = trailer->GetComponent<Rigidbody>()) trailerBody->SetDrag(CampaignRules::releasedDrag);
+    }
+    EndStepWithTheHud();
+    if (skyTimeController) skyTimeController->followTarget = rccCameraFollowTarget;
+    if (MiniMapRoute* route = mapSettings.minimapRoutes.get()) {
+        route->SetStart(currentPlayer ? currentPlayer->transform() : nullptr);
+        route->SetDestination(ring ? ring->transform() : nullptr);
+    }
+    onTrailerHitched.Invoke();
+}
 
 }  // namespace fc

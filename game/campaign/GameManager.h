@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/common/SettingsControls.h"
@@ -278,6 +279,33 @@ public:
     // Level 4's parking point: out of the truck into the mid-stop cutscene,
     // whose end (MidAnimationDely) starts the fight.
     void Level3MidTrigger();
+
+    // ---- the toll and the trailer hitch ----
+    // The toll panel's buttons: way 0 pays 200 in cash, any other way asks
+    // for a rewarded ad (through the placement layer, so "AllAds" and
+    // "rewards" both count) whose reward lets the truck through for free;
+    // with rewarded ads off, or no placement layer, that happens at once.
+    // Each gate is settled once: a later press, a second or late reward does
+    // nothing.
+    void ToolGatePayFn(int way);
+    // Lets the truck through the open gate without taking the toll (the reward).
+    void RewardedCoinsPay();
+    Routine coinsPayDely(bool paidInCash);
+    // The toll panel is up and the gate not settled yet.
+    bool tollGateOpen() const;
+    int tollGatesSettled() const { return settledTollGates; }
+    // How the last gate was settled (the booth shows it).
+    bool lastTollPaidInCash() const { return tollPaidInCash; }
+    // The hitch volume at the tractor's back met the trailer: the truck goes
+    // to the hitch pose, the hitch cutscene plays, and its end joins the two.
+    void TrailerAttachFn();
+    Routine AfterAttachTrailer();
+    void TrailerAttachAnimationEnd();
+    bool hitchStarted() const { return hitchBegun; }
+    bool trailerHitched() const { return hitchDone; }
+    // Raised once truck and trailer are joined and back on the road: what
+    // records the drive (the rewind) starts again from this pose.
+    Event<> onTrailerHitched;
     void MidAnimationDely();
     bool fightEnded() const { return fightOver; }
 
@@ -333,6 +361,7 @@ private:
     void SetTruckDrag(float drag);
     void ShowPhotoToggle(bool shown);
     void HideFight();
+    void EndStepWithTheHud();
     bool Decide();
     void StopRouteRoutines();
     void StopStoryRoutines();
@@ -351,6 +380,10 @@ private:
     float stepHoldDrag = 0.0f;
     bool pointsDone = false;  // the bank's investigation has been through every point
     PauseSnapshot paused;
+    int settledTollGates = 0;
+    bool tollPaidInCash = false;
+    bool hitchBegun = false;
+    bool hitchDone = false;
 };
 
 }  // namespace fc

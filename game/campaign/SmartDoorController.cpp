@@ -15,7 +15,7 @@ namespace fc {
 
 void SmartDoorController::Awake() {
     animator = GetComponent<Animator>();
-    inside.reserve(4);
+    inside.reserve(8);  // a rig's colliders, the truck's and the trailer's: none to grow on the road
 }
 
 void SmartDoorController::Start() {

@@ -33,7 +33,8 @@ public:
 
     void Start() override;
 
-    void CheckDeviceSpecs();
+    // The device tier (and the quality preset it implies) from the installed memory.
+    static void CheckDeviceSpecs();
     // Shows one group at `alpha`; after the call it is the only active group.
     void SetAlpha(CanvasGroup* group, float alpha);
 

@@ -36,6 +36,8 @@ struct ProcessOptions {
     std::filesystem::path home;
     // Files the process writes may not grow past this (0: no limit).
     long fileSizeLimit = 0;
+    // The remote configuration the run reads (FC_REMOTE_CONFIG; empty: the default file).
+    std::filesystem::path remoteConfig;
 };
 
 class FrontlineProcess {
@@ -124,6 +126,7 @@ private:
             env.push_back("HOME=" + options.home.string());
             env.push_back("XDG_DATA_HOME=" + (options.home / "xdg").string());
         }
+        if (!options.remoteConfig.empty()) env.push_back("FC_REMOTE_CONFIG=" + options.remoteConfig.string());
         return env;
     }
 

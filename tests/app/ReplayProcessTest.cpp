@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <fstream>
 #include <regex>
 
@@ -95,6 +96,7 @@ TEST_F(ReplayProcessTest, ADriveOfTheTestTrackReplaysHeadlessToTheSameStateAndSa
         RunFrontline({"--headless", "--data-dir", (dir / "played").string(), "--replay", recording.string()}, options);
     ExpectReplayMatches(replay, dir / "played", false);
 }
+
 
 // A campaign drive: the pedal, a turn, the held rewind button and the rewind
 // slider, all through the input feed; the same end headless and in the window.

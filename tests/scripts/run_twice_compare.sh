@@ -4,11 +4,12 @@
 # both runs pass and the scene dumps (DUMP, written by the script's `dump`) are byte-equal.
 set -u
 bin="$1"; scene="$2"; script="$3"; dump="$4"
+read -r -a extra_args <<<"${FC_RUN_ARGS:-}"  # more flags for the game, as in run_script.sh
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 for run in a b; do
   mkdir -p "$work/$run/data"
-  ( cd "$work/$run" && "$bin" --headless --data-dir "$work/$run/data" --seed 7 --scene "$scene" --script "$script" ) \
+  ( cd "$work/$run" && "$bin" --headless --data-dir "$work/$run/data" --seed 7 --scene "$scene" "${extra_args[@]}" --script "$script" ) \
     > "$work/$run/out.txt" 2>&1
   code=$?
   if [ "$code" -ne 0 ]; then

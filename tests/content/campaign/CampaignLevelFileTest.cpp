@@ -154,7 +154,7 @@ const Fault faults[] = {
          scenery.erase(scenery.end() - 1);
      },
      "level3.json: scenery: level 3's bank needs its building"},
-    {"a prop of no kind", 1, [](Json& j) { j["props"][1]["kind"] = "piano"; },
+    {"a road prop of no kind", 1, [](Json& j) { j["props"][1]["kind"] = "piano"; },
      "level1.json: props[1].kind: 'piano' is not a prop kind"},
     {"a prop out of reach", 0, [](Json& j) { j["props"][0]["position"] = {0, 0, 1e9}; },
      "level0.json: props[0].position: three numbers"},

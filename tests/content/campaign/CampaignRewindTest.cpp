@@ -67,7 +67,8 @@ protected:
         ASSERT_NE(gm, nullptr);
         manager = RewindManager::Instance();
         ASSERT_NE(manager, nullptr);
-        // Past the end of the intro (levels 0, 2 and 3 end theirs as its last signal does).
+        // Past the end of the intro: the levels with one end it as its last signal does (level 0 then
+        // fades in from black).
         if (level == 0 || level == 2 || level == 3) gm->animationsHandler->AnimationEndFn();
         Seconds(level == 0 ? 2.7f : 0.5f);
     }

@@ -144,6 +144,51 @@ TEST_F(CampaignWindowTest, TheTollPanelHoldsTheTruck) {
     ASSERT_TRUE(gm->toolGateEntryPanel->activeSelf());
     EXPECT_TRUE(gm->truckHeld());
     Shot("level0_toll_panel.png");
+    // Paid: the barrier's arm goes up over the road and the note says what it cost.
+    ASSERT_TRUE(UiQuery::Click(GameObject::Find("PayCashButton")));
+    Frames(40);
+    EXPECT_TRUE(GameObject::Find("TollPaidNote") != nullptr);
+    Shot("level0_toll_paid.png");
+}
+
+// Backed onto the trailer, through the hitch cutscene, and away down the yard with it.
+TEST_F(CampaignWindowTest, TheHitchedTrailerOnTheRoad) {
+    LoadToTheDrive(0);
+    ASSERT_TRUE(UiQuery::Click(GameObject::Find("InsOkButton")));
+    Transform* approach = GameObject::Find("HitchApproach")->transform();
+    GameObject* spot = GameObject::Create("Spot");
+    spot->transform()->SetPositionAndRotation(approach->position() + Vector3(0, 0.2f, 0), approach->rotation());
+    gm->PlaceTruck(*spot->transform());
+    gm->rccChaseCamera->Snap();
+    for (int i = 0; i < 600 && !gm->hitchStarted(); ++i) {
+        InputSystem::PushAxis("Vertical", -0.6f);
+        Frames(1);
+    }
+    InputSystem::PushAxis("Vertical", 0.0f);
+    ASSERT_TRUE(gm->hitchStarted());
+    Frames(90);  // a second, then two into the cutscene: the coupling up close
+    Shot("level0_hitch_cutscene.png");
+    for (int i = 0; i < 200 && !gm->trailerHitched(); ++i) Frames(1);
+    ASSERT_TRUE(gm->trailerHitched());
+    for (int i = 0; i < 150; ++i) {
+        InputSystem::PushAxis("Vertical", gm->currentPlayerRcc->speed() < 20.0f ? 0.8f : 0.0f);
+        Frames(1);
+    }
+    const Texture2D frame = Shot("level0_hitched_trailer.png");
+    EXPECT_GT(Mean(frame, 0, 0, frame.width(), frame.height()), 0.1f);
+}
+
+TEST_F(CampaignWindowTest, TheVictoryPanelOfLevelZero) {
+    LoadToTheDrive(0);
+    ASSERT_TRUE(UiQuery::Click(GameObject::Find("InsOkButton")));
+    Frames(10);
+    gm->CompleteFn();
+    Frames(10);
+    EXPECT_TRUE(gm->victoryPanel->activeSelf());
+    Shot("level0_victory_banner.png");
+    Frames(70);
+    EXPECT_TRUE(gm->panels[2]->activeSelf());
+    Shot("level0_complete_panel.png");
 }
 
 TEST_F(CampaignWindowTest, TheVictoryPanelAfterTheComplete) {
