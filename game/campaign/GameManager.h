@@ -362,6 +362,8 @@ private:
     void ShowPhotoToggle(bool shown);
     void HideFight();
     void EndStepWithTheHud();
+    void HideForPause();
+    void StoryMovedUnderPause();
     bool Decide();
     void StopRouteRoutines();
     void StopStoryRoutines();
