@@ -53,7 +53,9 @@ void LevelTwoDrive(benchmark::State& state) {
         InstallScreenSubsystems(engine, nullptr);
         SceneManager::RegisterScene("Campaign", [](Scene& s) { BuildCampaignScene(s); });
         SceneManager::LoadScene("Campaign");
-        for (int i = 0; i < 30; ++i) engine.Frame(frameDelta);  // the intro's end
+        engine.Frame(frameDelta);
+        UiQuery::Click(GameObject::Find("SkipButton"));  // the intro skipped (no ads in a bench)
+        for (int i = 0; i < 30; ++i) engine.Frame(frameDelta);
         UiQuery::Click(GameObject::Find("InsOkButton"));
         GameManager* gm = GameManager::instance;
         VehicleController* truck = gm->currentPlayerRcc.get();

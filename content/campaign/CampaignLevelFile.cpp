@@ -103,6 +103,7 @@ public:
         if (const Json* poses = Optional(root, "poses")) Poses(*poses, spec);
         spec.route = Route(Member(root, "route", "", true), spec.roads.front());
         if (const Json* scenery = Optional(root, "scenery")) spec.scenery = Scenery(*scenery);
+        if (Optional(root, "bombCode")) spec.bombCode = BombCode(root);
         return spec;
     }
 
@@ -316,6 +317,15 @@ private:
         return route;
     }
 
+    // Four digits: what the bomb's dial pad takes.
+    static std::string BombCode(const Json& root) {
+        const std::string code = Text(root, "bombCode", "", 4, true);
+        if (code.size() != 4 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            throw Refused{"bombCode", "four digits"};
+        }
+        return code;
+    }
+
     static std::vector<SceneryItem> Scenery(const Json& list) {
         if (!list.is_array() || list.size() > maxItems) throw Refused{"scenery", "a list of at most 400 items"};
         std::vector<SceneryItem> items;
@@ -367,6 +377,7 @@ void CheckCourse(const CampaignLevelSpec& spec) {
         need(!ringWith("Parking Point", false), "route", "level 3 has no \"Parking Point\"");
         pose("lvl4PlayerBankPos");
         pose("lvl4TruckEndPos");
+        need(!spec.bombCode.empty(), "bombCode", "missing (level 3's bomb needs its code)");
     } else {
         need(ringWith("Parking Point", false), "route", "a ring with volumeTag \"Parking Point\"");
     }

@@ -102,6 +102,8 @@ struct CampaignLevelSpec {
     std::map<std::string, CampaignPose, std::less<>> poses;
     std::vector<RouteItem> route;
     std::vector<SceneryItem> scenery;
+    // The bomb's code (level 3): the clues show its digits, the ad reveals it, the bomb takes it.
+    std::string bombCode;
     std::vector<CampaignFight> fights;  // "fights": levels 2 and 4, one each
 
     const RouteItem* Find(std::string_view itemName) const;

@@ -185,6 +185,7 @@ void Bomb(CampaignBuild& b) {
     ending->SetActive(false);
     BombWiring wiring;
     wiring.bombParent = b.bank;
+    wiring.code = b.spec.bombCode;  // the same code the clues show
     wiring.position = b.bank->transform()->position() + Vector3(0, 0, 2.0f);
     wiring.bankOriginal = b.bank;
     wiring.bankExplode = ruin;
@@ -233,6 +234,7 @@ void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level) {
     BuildCampaignSoldier(b);
     BuildCampaignHud(b);
     Cutscenes(b);
+    BuildCampaignCutscenes(b);
     BuildCampaignFight(b);
     if (b.level == 3) BankTrail(b);
     if (b.level == 3 && b.bank) Bomb(b);

@@ -207,27 +207,6 @@ void CargoBody(Scene& scene, GameObject* body) {
     TailLamps(scene, body, -3.32f);
 }
 
-// The ending: a camera that swings round the parked truck in six seconds.
-GameObject* EndingCutscene(Scene& scene, GameObject* truck) {
-    GameObject* ending = Child(scene, "EndingAnimation", truck, {});
-    GameObject* camera = Child(scene, "EndingCamera", ending, {});
-    auto* cam = camera->AddComponent<Camera>();
-    cam->fieldOfView = 50.0f;
-    cam->depth = 5.0f;
-    auto timeline = TimelineAsset::Create("Ending");
-    TransformTrack& path = timeline->AddTransformTrack(camera->transform());
-    path.interpolation = KeyInterpolation::Smooth;
-    path.AddKey(0.0, {-9, 4, -12}, Vector3(12, 37, 0));
-    path.AddKey(3.0, {-13, 3, 3}, Vector3(8, 100, 0));
-    path.AddKey(6.0, {-6, 2.5, 12}, Vector3(5, 153, 0));
-    timeline->SetDuration(Player::endingSeconds);
-    auto* director = ending->AddComponent<PlayableDirector>();
-    director->extrapolationMode = DirectorWrapMode::Hold;
-    director->SetPlayableAsset(timeline);
-    ending->SetActive(false);
-    return ending;
-}
-
 // Two soldiers who ride in the back (level 4, after the mid stop).
 GameObject* Friends(Scene& scene, GameObject* body) {
     GameObject* friends = Child(scene, "Friends", body, {});
@@ -288,7 +267,6 @@ GameObject* MakeCampaignTruck(Scene& scene, int level) {
         cabEye->SetLocalPosition(tractor ? Vector3(-0.5f, 2.72f, 0.75f) : Vector3(-0.5f, 2.55f, 2.55f));
         player->fpsCameraPos = cabEye;
     }
-    player->endingAnimation = EndingCutscene(scene, truck);
     player->trailerAttachAnimation = CutsceneRig(scene, truck, "TrailerAttachAnimation", {6, 3, -9}, {12, -30, 0});
     player->lvl3MidAnimationFolder = CutsceneRig(scene, truck, "MidStopAnimation", {-8, 3, 10}, {10, 140, 0});
     player->lvl3Friends = Friends(scene, body);

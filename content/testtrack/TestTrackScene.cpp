@@ -6,12 +6,10 @@
 #include "content/testtrack/TestTrackRing.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/Log.h"
@@ -24,18 +22,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "kits/character/CharacterHealth.h"
-#include "kits/character/Gun.h"
-#include "kits/character/HitMarkerEffect.h"
-#include "kits/character/ProjectilePool.h"
-#include "kits/character/SoldierModel.h"
+#include "kits/character/OnFootSoldier.h"
 #include "kits/character/ThirdPersonCamera.h"
 #include "kits/character/ThirdPersonController.h"
 #include "kits/hudnav/HudNavigationElement.h"
 #include "kits/hudnav/HudNavigationSystem.h"
 #include "kits/joystick/HudArt.h"
 #include "kits/joystick/HudLayout.h"
-#include "kits/joystick/Joystick.h"
 #include "kits/minimap/MiniMapItem.h"
 #include "kits/minimap/MiniMapRenderer.h"
 #include "kits/minimap/MiniMapRoads.h"
@@ -43,7 +36,6 @@
 #include "kits/sky/SkyTimeController.h"
 #include "kits/vehicle/ChaseCamera.h"
 #include "kits/vehicle/DrivingHud.h"
-#include "kits/vehicle/HoldButton.h"
 #include "kits/vehicle/Trailer.h"
 #include "kits/vehicle/TrailerHitch.h"
 #include "kits/vehicle/VehicleController.h"
@@ -181,37 +173,6 @@ void Cones(Scene& scene, const TestTrackLevel& level) {
     }
 }
 
-// The soldier on foot: the articulated model under a capsule body.
-GameObject* Soldier(Scene& scene, const TestTrackLevel& level, GameObject*& pool) {
-    GameObject* soldier = scene.CreateGameObject("Soldier");
-    soldier->transform()->SetPositionAndRotation(level.soldierStart.position,
-                                                 Quaternion::Euler(0, level.soldierStart.yaw, 0));
-    GameObject* model = MakeSoldier(scene, SoldierDef{}, soldier, "Model");
-    auto* capsule = soldier->AddComponent<CapsuleCollider>();
-    capsule->SetRadius(0.35f);
-    soldier->AddComponent<Rigidbody>()->SetMass(80.0f);
-    auto* controller = soldier->AddComponent<ThirdPersonController>();
-    controller->animator.SetAnimator(model->GetComponent<Animator>());
-    auto* health = soldier->AddComponent<CharacterHealth>();
-    Ref<ThirdPersonController> who = controller;
-    health->onDeath.AddListener([who] {
-        if (who) who->Die();
-    });
-    pool = scene.CreateGameObject("SoldierBullets");
-    pool->AddComponent<ProjectilePool>();
-    auto* gun = soldier->AddComponent<Gun>();
-    gun->pool = pool->GetComponent<ProjectilePool>();
-    gun->muzzle = SoldierPart(model, SoldierBones::Muzzle);
-    gun->owner = soldier;
-    gun->shotSound = soldier->AddComponent<AudioSource>();
-    gun->shotSound->playOnAwake = false;
-    auto* item = soldier->AddComponent<MiniMapItem>();
-    item->arrow = true;
-    item->color = Color(0.4f, 1.0f, 0.4f);
-    item->size = 18;
-    return soldier;
-}
-
 GameObject* CameraObject(Scene& scene, const char* name) {
     GameObject* go = scene.CreateGameObject(name);
     go->SetTag("MainCamera");
@@ -242,46 +203,6 @@ Button* TextButton(Scene& scene, const char* name, GameObject* parent, Vector2 a
     Text* text = HudLayout::Label(scene, "Label", box->gameObject(), caption, 22, ink);
     if (label) *label = text;
     return button;
-}
-
-GameObject* FootHud(Scene& scene, ThirdPersonController* soldier, Gun* gun, CharacterHealth* health) {
-    GameObject* hud = HudLayout::Canvas(scene, "FootHud", 10);
-    RectTransform* base = HudLayout::Box(scene, "MoveJoystick", hud, {0, 0}, {40, 40}, {220, 220});
-    HudLayout::Paint(base->gameObject(), Color(1, 1, 1, 0.25f), HudArt::Disc());
-    RectTransform* knob = HudLayout::Box(scene, "Knob", base->gameObject(), {0.5f, 0.5f}, {0, 0}, {90, 90});
-    HudLayout::Paint(knob->gameObject(), Color(1, 1, 1, 0.7f), HudArt::Disc())->raycastTarget = false;
-    auto* stick = base->gameObject()->AddComponent<Joystick>();
-    stick->handle = knob;
-    soldier->moveJoystick = stick;
-    Ref<ThirdPersonController> who = soldier;
-    TextButton(scene, "JumpButton", hud, {1, 0}, {-40, 40}, {130, 90}, "JUMP")->onClick.AddListener([who] {
-        if (who) who->Jump();
-    });
-    TextButton(scene, "ProneButton", hud, {1, 0}, {-40, 150}, {130, 70}, "PRONE")->onClick.AddListener([who] {
-        if (who) who->ToggleProne();
-    });
-    RectTransform* fire = HudLayout::Box(scene, "FireButton", hud, {1, 0}, {-190, 40}, {130, 130});
-    HudLayout::Paint(fire->gameObject(), Color(0.7f, 0.2f, 0.15f, 0.7f), HudArt::Disc());
-    HudLayout::Label(scene, "Label", fire->gameObject(), "FIRE", 24, ink);
-    auto* trigger = fire->gameObject()->AddComponent<HoldButton>();
-    Ref<Gun> weapon = gun;
-    trigger->onPress.AddListener([weapon, who] {
-        if (weapon) weapon->SetTriggerHeld(true);
-        if (who) who->SetAiming(true);
-    });
-    trigger->onRelease.AddListener([weapon, who] {
-        if (weapon) weapon->SetTriggerHeld(false);
-        if (who) who->SetAiming(false);
-    });
-    // The red flash of a hit, over everything on this HUD.
-    RectTransform* flash = HudLayout::Box(scene, "HitMarker", hud, {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    flash->Stretch();
-    Image* red = HudLayout::Paint(flash->gameObject(), Color(0.8f, 0.05f, 0.05f, 0.0f));
-    red->raycastTarget = false;
-    auto* marker = hud->AddComponent<HitMarkerEffect>();
-    marker->marker = red;
-    marker->health = health;
-    return hud;
 }
 
 }  // namespace
@@ -321,8 +242,11 @@ void BuildTestTrackScene(Scene& scene, const TestTrackLevel& level) {
     auto* trailerMarker = trailerObject->AddComponent<HudNavigationElement>();
     trailerMarker->offset = Vector3(0, 3.5f, 0);
 
-    GameObject* pool = nullptr;
-    GameObject* soldier = Soldier(scene, level, pool);
+    OnFootSoldierDef soldierDef;
+    soldierDef.position = level.soldierStart.position;
+    soldierDef.yaw = level.soldierStart.yaw;
+    const OnFootSoldier onFoot = MakeOnFootSoldier(scene, soldierDef);
+    GameObject* soldier = onFoot.root;
 
     // Cameras: the chase camera in the truck, the orbit camera on foot.
     GameObject* rcc = CameraObject(scene, "RccCamera");
@@ -339,8 +263,9 @@ void BuildTestTrackScene(Scene& scene, const TestTrackLevel& level) {
 
     // HUDs: driving, on foot, and the track's own (mode, hitch, clock, minimap).
     GameObject* drivingHud = MakeDrivingHud(scene, truck);
-    GameObject* footHud = FootHud(scene, soldier->GetComponent<ThirdPersonController>(), soldier->GetComponent<Gun>(),
-                                  soldier->GetComponent<CharacterHealth>());
+    const OnFootHud foot = MakeOnFootHud(scene, OnFootHudDef{});
+    BindOnFootHud(foot, onFoot);
+    GameObject* footHud = foot.canvas;
     GameObject* trackHud = HudLayout::Canvas(scene, "TrackHud", 20);
     Text* modeLabel = nullptr;
     Text* hitchLabel = nullptr;
@@ -415,7 +340,6 @@ void BuildTestTrackScene(Scene& scene, const TestTrackLevel& level) {
     footHud->SetActive(false);
     tps->SetActive(false);
     soldier->SetActive(false);
-    (void)pool;
 }
 
 }  // namespace fc

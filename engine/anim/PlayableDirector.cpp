@@ -1,9 +1,14 @@
 #include "engine/anim/PlayableDirector.h"
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +20,14 @@ namespace {
 // A frame that spans more loops than this skips the rest (their signals
 // would all fire at once anyway).
 constexpr int maxWrapsPerStep = 16;
+
+// How far a voice may drift from the director's time before it is put back
+// (a voice starts its clock the frame after it starts).
+constexpr double audioDriftSeconds = 0.15;
+
+bool AtRealSpeed() { return std::fabs(Time::timeScale - 1.0f) < 1e-4f; }
+
+AudioListener* ListenerOf(Camera* camera) { return camera ? camera->GetComponent<AudioListener>() : nullptr; }
 
 }  // namespace
 
@@ -61,6 +74,7 @@ void PlayableDirector::Play() {
     RebuildSignals();
     ResetAppliedClips();
     CapturePrePlayState();
+    CaptureCameras();
     const double start = std::isfinite(initialTime) ? initialTime : 0.0;
     currentTime = std::clamp(start, 0.0, std::max(0.0, asset->duration()));
     run = Run::Playing;
@@ -76,12 +90,14 @@ void PlayableDirector::Play() {
 void PlayableDirector::Pause() {
     if (run != Run::Playing) return;
     run = Run::Paused;
+    PauseAudio(true);
     paused.Invoke(*this);
 }
 
 void PlayableDirector::Resume() {
     if (run != Run::Paused) return;
     run = Run::Playing;
+    PauseAudio(false);
     played.Invoke(*this);
 }
 
@@ -89,7 +105,9 @@ void PlayableDirector::Stop() {
     if (run == Run::Stopped) return;
     run = Run::Stopped;
     ++generation;
+    StopAudio();
     RestorePrePlayState();
+    RestoreCameras();
     ResetAppliedClips();
     currentTime = std::isfinite(initialTime) ? std::max(0.0, initialTime) : 0.0;
     const Engine* engine = Engine::Current();
@@ -111,8 +129,12 @@ void PlayableDirector::SetTime(double seconds) {
     ++generation;
     RefreshSignals();
     signalCursor = FirstSignalFrom(currentTime, false);
+    // The voices start again at the new offset.
+    StopAudio();
     ResetAppliedClips();
+    const int gen = generation;
     EvaluateTracks();
+    if (gen == generation && run == Run::Paused) PauseAudio(true);
 }
 
 void PlayableDirector::SetSpeed(float value) {
@@ -126,7 +148,9 @@ void PlayableDirector::SetSpeed(float value) {
 
 void PlayableDirector::PrepareForUnload() {
     unloading = true;
+    StopAudio();
     prePlay.clear();
+    cameraPrePlay.clear();
 }
 
 // ---- playing ----
@@ -242,7 +266,9 @@ void PlayableDirector::EvaluateTracks() {
         // Switching objects runs their OnEnable/OnDisable, which may stop this director.
         if (gen != generation) return;
     }
-    for (const TransformTrack& track : asset->transformTracks()) track.Apply(currentTime);
+    EvaluateTransforms();
+    EvaluateCameras();
+    EvaluateAudio();
     const auto& animations = asset->animationTracks();
     if (appliedClips.size() != animations.size()) appliedClips.resize(animations.size(), -1);
     for (std::size_t i = 0; i < animations.size(); ++i) {
@@ -253,7 +279,190 @@ void PlayableDirector::EvaluateTracks() {
     }
 }
 
-void PlayableDirector::ResetAppliedClips() { std::fill(appliedClips.begin(), appliedClips.end(), -1); }
+void PlayableDirector::ResetAppliedClips() {
+    std::fill(appliedClips.begin(), appliedClips.end(), -1);
+    std::fill(appliedTransformClips.begin(), appliedTransformClips.end(), -1);
+}
+
+// Inside a clip the track writes its pose; leaving one forward it lands the
+// clip's last pose once; elsewhere it leaves the object alone.
+void PlayableDirector::EvaluateTransforms() {
+    const auto& tracks = asset->transformTracks();
+    if (appliedTransformClips.size() != tracks.size()) appliedTransformClips.resize(tracks.size(), -1);
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const TransformTrack& track = tracks[i];
+        const int clip = track.ClipAt(currentTime);
+        const int last = appliedTransformClips[i];
+        if (clip >= 0) {
+            track.Apply(currentTime);
+        } else if (last >= 0 && currentTime > track.ClipEnd(last)) {
+            track.Apply(track.ClipEnd(last));
+        }
+        appliedTransformClips[i] = clip;
+    }
+}
+
+// ---- audio tracks ----
+
+void PlayableDirector::EvaluateAudio() {
+    const auto& tracks = asset->audioTracks();
+    if (audioStates.size() != tracks.size()) audioStates.resize(tracks.size());
+    const double end = asset->duration();
+    const bool muted = !AtRealSpeed();
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const AudioTrack& track = tracks[i];
+        AudioSource* source = track.source.get();
+        if (!source) continue;
+        AudioState& state = audioStates[i];
+        const int clip = track.ClipAt(currentTime, end);
+        const double offset = track.OffsetAt(clip, currentTime);
+        if (clip != state.clip) {
+            if (state.clip >= 0) source->Stop();
+            state.clip = -1;
+            // A source switched on later in the same activation (a child of
+            // the director's object) starts at the next evaluation.
+            if (clip < 0 || !source->isActiveAndEnabled()) continue;
+            state.clip = clip;
+            const AudioTrack::Clip& c = track.clips()[static_cast<std::size_t>(clip)];
+            source->clip = c.clip;
+            source->loop = c.loop;
+            source->volume = c.volume;
+            source->mute = muted;
+            source->Play();
+            source->SetTime(static_cast<float>(offset));
+            continue;
+        }
+        if (clip < 0) continue;
+        source->mute = muted;
+        if (muted || run != Run::Playing || !source->isPlaying()) continue;
+        double drift = std::fabs(static_cast<double>(source->time()) - offset);
+        const double length = track.clips()[static_cast<std::size_t>(clip)].clip->length();
+        if (track.clips()[static_cast<std::size_t>(clip)].loop) drift = std::min(drift, length - drift);
+        if (drift > audioDriftSeconds) source->SetTime(static_cast<float>(offset));
+    }
+}
+
+void PlayableDirector::StopAudio() {
+    if (!asset) return;
+    const auto& tracks = asset->audioTracks();
+    const std::size_t count = std::min(tracks.size(), audioStates.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        AudioSource* source = tracks[i].source.get();
+        if (audioStates[i].clip >= 0 && source && !source->isDestroying()) source->Stop();
+        audioStates[i].clip = -1;
+    }
+}
+
+void PlayableDirector::PauseAudio(bool pause) {
+    if (!asset) return;
+    const auto& tracks = asset->audioTracks();
+    const std::size_t count = std::min(tracks.size(), audioStates.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        AudioSource* source = tracks[i].source.get();
+        if (audioStates[i].clip < 0 || !source) continue;
+        if (pause) {
+            source->Pause();
+        } else {
+            source->UnPause();
+        }
+    }
+}
+
+// ---- camera tracks ----
+
+void PlayableDirector::EvaluateCameras() {
+    const auto& tracks = asset->cameraTracks();
+    if (appliedShots.size() != tracks.size()) appliedShots.resize(tracks.size(), -1);
+    const double end = asset->duration();
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const CameraTrack& track = tracks[i];
+        const int shot = track.ShotAt(currentTime, end);
+        Camera* live = shot >= 0 ? track.shots()[static_cast<std::size_t>(shot)].camera.get() : nullptr;
+        if (shot != appliedShots[i]) {
+            appliedShots[i] = shot;
+            if (shot < 0) {
+                RestoreCameras();
+            } else {
+                for (Camera* camera : track.Cameras()) {
+                    if (camera == live) continue;
+                    camera->SetEnabled(false);
+                    camera->gameObject()->SetTag("Untagged");
+                    if (AudioListener* ear = ListenerOf(camera)) ear->SetEnabled(false);
+                }
+                if (live) TakeOver(live);
+            }
+            cameraCut.Invoke(live);
+        }
+        float degrees = 0.0f;
+        if (live && track.FieldOfViewAt(currentTime, degrees)) live->fieldOfView = degrees;
+    }
+}
+
+bool PlayableDirector::IsShotCamera(const Camera* camera) const {
+    for (const CameraPrePlay& c : cameraPrePlay) {
+        if (c.camera.get() == camera) return true;
+    }
+    return false;
+}
+
+// The live shot becomes the main camera and the ear: whatever main camera and
+// listener the scene had step aside until the shot ends.
+void PlayableDirector::TakeOver(Camera* live) {
+    live->gameObject()->SetTag("MainCamera");
+    live->SetEnabled(true);
+    for (int guard = 0; guard < 8; ++guard) {
+        Camera* main = Camera::main();
+        if (!main || main == live || IsShotCamera(main)) break;
+        main->gameObject()->SetTag("Untagged");
+        borrowedCameras.emplace_back(main);
+    }
+    AudioListener* ear = ListenerOf(live);
+    if (!ear) return;
+    if (AudioSystem* audio = AudioSystem::Get()) {
+        for (int guard = 0; guard < 8; ++guard) {
+            AudioListener* hearing = audio->listener();
+            if (!hearing || hearing == ear || IsShotCamera(hearing->GetComponent<Camera>())) break;
+            hearing->SetEnabled(false);
+            borrowedListeners.emplace_back(hearing);
+        }
+    }
+    ear->SetEnabled(true);
+}
+
+void PlayableDirector::CaptureCameras() {
+    cameraPrePlay.clear();
+    for (const CameraTrack& track : asset->cameraTracks()) {
+        for (Camera* camera : track.Cameras()) {
+            const AudioListener* ear = ListenerOf(camera);
+            cameraPrePlay.push_back({camera, camera->enabled(), ear && ear->enabled(), camera->gameObject()->tag()});
+        }
+    }
+    std::fill(appliedShots.begin(), appliedShots.end(), -1);
+}
+
+void PlayableDirector::RestoreCameras() {
+    Engine* engine = Engine::Current();
+    if (unloading || (engine && engine->isShuttingDown())) {
+        borrowedCameras.clear();
+        borrowedListeners.clear();
+        return;
+    }
+    for (const CameraPrePlay& before : cameraPrePlay) {
+        Camera* camera = before.camera.get();
+        if (!camera || camera->isDestroying()) continue;
+        camera->SetEnabled(before.enabled);
+        camera->gameObject()->SetTag(before.tag);
+        if (AudioListener* ear = ListenerOf(camera)) ear->SetEnabled(before.listenerEnabled);
+    }
+    for (const Ref<Camera>& camera : borrowedCameras) {
+        if (camera && !camera->isDestroying()) camera->gameObject()->SetTag("MainCamera");
+    }
+    for (const Ref<AudioListener>& ear : borrowedListeners) {
+        if (ear && !ear->isDestroying()) ear->SetEnabled(true);
+    }
+    borrowedCameras.clear();
+    borrowedListeners.clear();
+}
 
 void PlayableDirector::CapturePrePlayState() {
     prePlay.clear();

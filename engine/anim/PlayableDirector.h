@@ -6,11 +6,14 @@
 #include "engine/core/Ref.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace fc {
 
 class AnimationSystem;
+class AudioListener;
+class Camera;
 
 // A stopped director reads Paused, like one held mid-way; isStopped() tells them apart.
 enum class PlayState { Paused, Playing };
@@ -33,7 +36,10 @@ enum class DirectorUpdateMode {
 // exactly once when playback passes their time, however long the frame;
 // a signal at the start time fires on Play. Setting the time jumps without
 // firing the signals jumped over. Stop (and the end with wrap mode None)
-// gives activation-track objects back their state from before Play.
+// gives activation-track objects back their state from before Play, and
+// camera-track cameras their enabled flag, tag and listener (and the scene's
+// main camera and listener that a live shot stood in for). Audio tracks
+// follow the director's time (see AudioTrack).
 class PlayableDirector : public Behaviour {
 public:
     // Plays each time the component is enabled (its object activated).
@@ -48,6 +54,8 @@ public:
     Event<PlayableDirector&> played;
     Event<PlayableDirector&> paused;
     Event<PlayableDirector&> stopped;
+    // A camera track cut to `camera` (null: between shots, the cameras as before play).
+    Event<Camera*> cameraCut;
 
     const std::shared_ptr<TimelineAsset>& playableAsset() const { return asset; }
     // Stops the current timeline first.
@@ -98,6 +106,15 @@ private:
         Ref<GameObject> target;
         bool wasActive = false;
     };
+    struct CameraPrePlay {
+        Ref<Camera> camera;
+        bool enabled = false;
+        bool listenerEnabled = false;
+        std::string tag;
+    };
+    struct AudioState {
+        int clip = -1;  // the clip sounding (-1 none)
+    };
 
     void RebuildSignals();
     void RefreshSignals();
@@ -110,6 +127,15 @@ private:
     void CapturePrePlayState();
     void RestorePrePlayState();
     void ResetAppliedClips();
+    void EvaluateAudio();
+    void StopAudio();
+    void PauseAudio(bool pause);
+    void EvaluateCameras();
+    void EvaluateTransforms();
+    void CaptureCameras();
+    void RestoreCameras();
+    void TakeOver(Camera* live);
+    bool IsShotCamera(const Camera* camera) const;
 
     std::shared_ptr<TimelineAsset> asset;
     Run run = Run::Stopped;
@@ -121,6 +147,14 @@ private:
     std::size_t signalCursor = 0;   // the next signal to fire
     std::vector<int> appliedClips;  // per animation track, the clip last started (-1 none)
     std::vector<PrePlay> prePlay;   // per activation track
+    std::vector<int> appliedTransformClips;  // per transform track, the clip last applied (-1 none)
+    std::vector<AudioState> audioStates;     // per audio track
+    std::vector<int> appliedShots;           // per camera track, the live shot (-1 none)
+    std::vector<CameraPrePlay> cameraPrePlay;
+    // While a shot is live: the scene's own main camera (untagged) and hearing
+    // listener (disabled) it stands in for, given back between shots and on Stop.
+    std::vector<Ref<Camera>> borrowedCameras;
+    std::vector<Ref<AudioListener>> borrowedListeners;
     bool loggedNoAsset = false;
     bool unloading = false;
     AnimationSystem* system = nullptr;

@@ -20,6 +20,8 @@ double TimelineAsset::duration() const {
     for (const TransformTrack& t : transforms) last = std::max(last, t.end());
     for (const AnimationTrack& t : animations) last = std::max(last, t.end());
     for (const SignalTrack& t : signalList) last = std::max(last, t.end());
+    for (const AudioTrack& t : audios) last = std::max(last, t.end());
+    for (const CameraTrack& t : cameras) last = std::max(last, t.end());
     return last;
 }
 
@@ -36,6 +38,8 @@ ActivationTrack& TimelineAsset::AddActivationTrack(GameObject* target) { return 
 TransformTrack& TimelineAsset::AddTransformTrack(Transform* target) { return transforms.emplace_back(target); }
 AnimationTrack& TimelineAsset::AddAnimationTrack(Animator* target) { return animations.emplace_back(target); }
 SignalTrack& TimelineAsset::AddSignalTrack(GameObject* receiver) { return signalList.emplace_back(receiver); }
+AudioTrack& TimelineAsset::AddAudioTrack(AudioSource* source) { return audios.emplace_back(source); }
+CameraTrack& TimelineAsset::AddCameraTrack() { return cameras.emplace_back(); }
 
 int TimelineAsset::signalCount() const {
     int count = 0;

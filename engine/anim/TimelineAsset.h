@@ -2,6 +2,8 @@
 
 #include "engine/anim/ActivationTrack.h"
 #include "engine/anim/AnimationTrack.h"
+#include "engine/anim/AudioTrack.h"
+#include "engine/anim/CameraTrack.h"
 #include "engine/anim/SignalTrack.h"
 #include "engine/anim/TransformTrack.h"
 
@@ -13,6 +15,7 @@
 namespace fc {
 
 class Animator;
+class AudioSource;
 class GameObject;
 class Transform;
 
@@ -43,15 +46,21 @@ public:
     TransformTrack& AddTransformTrack(Transform* target);
     AnimationTrack& AddAnimationTrack(Animator* target);
     SignalTrack& AddSignalTrack(GameObject* receiver);
+    AudioTrack& AddAudioTrack(AudioSource* source);
+    CameraTrack& AddCameraTrack();
 
     const std::deque<ActivationTrack>& activationTracks() const { return activations; }
     const std::deque<TransformTrack>& transformTracks() const { return transforms; }
     const std::deque<AnimationTrack>& animationTracks() const { return animations; }
     const std::deque<SignalTrack>& signalTracks() const { return signalList; }
+    const std::deque<AudioTrack>& audioTracks() const { return audios; }
+    const std::deque<CameraTrack>& cameraTracks() const { return cameras; }
     std::deque<ActivationTrack>& activationTracks() { return activations; }
     std::deque<TransformTrack>& transformTracks() { return transforms; }
     std::deque<AnimationTrack>& animationTracks() { return animations; }
     std::deque<SignalTrack>& signalTracks() { return signalList; }
+    std::deque<AudioTrack>& audioTracks() { return audios; }
+    std::deque<CameraTrack>& cameraTracks() { return cameras; }
     // Signals on every signal track (the director notices when it changes).
     int signalCount() const;
 
@@ -62,6 +71,8 @@ private:
     std::deque<TransformTrack> transforms;
     std::deque<AnimationTrack> animations;
     std::deque<SignalTrack> signalList;
+    std::deque<AudioTrack> audios;
+    std::deque<CameraTrack> cameras;
 };
 
 }  // namespace fc

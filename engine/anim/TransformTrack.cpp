@@ -25,6 +25,39 @@ TransformTrack& TransformTrack::AddKey(double time, const Vector3& position, con
     return *this;
 }
 
+TransformTrack& TransformTrack::AddClip(double start, double end) {
+    if (!std::isfinite(start) || !std::isfinite(end) || start < 0.0 || end < start) {
+        Log::Warning("Transform track: clip " + std::to_string(start) + " to " + std::to_string(end) +
+                     " is not on the timeline; ignored");
+        return *this;
+    }
+    auto at = std::upper_bound(clipList.begin(), clipList.end(), start,
+                               [](double t, const Clip& c) { return t < c.start; });
+    clipList.insert(at, Clip{start, end});
+    return *this;
+}
+
+int TransformTrack::ClipAt(double time) const {
+    if (keyList.empty()) return -1;
+    if (clipList.empty()) return time >= keyList.front().time && time <= keyList.back().time ? 0 : -1;
+    for (std::size_t i = 0; i < clipList.size(); ++i) {
+        if (time >= clipList[i].start && time <= clipList[i].end) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+double TransformTrack::ClipEnd(int index) const {
+    if (clipList.empty()) return keyList.empty() ? 0.0 : keyList.back().time;
+    if (index < 0 || index >= static_cast<int>(clipList.size())) return 0.0;
+    return clipList[static_cast<std::size_t>(index)].end;
+}
+
+double TransformTrack::end() const {
+    double last = keyList.empty() ? 0.0 : keyList.back().time;
+    for (const Clip& c : clipList) last = std::max(last, c.end);
+    return last;
+}
+
 bool TransformTrack::Sample(double time, Vector3& position, Quaternion& rotation) const {
     if (keyList.empty()) return false;
     if (time <= keyList.front().time || keyList.size() == 1) {

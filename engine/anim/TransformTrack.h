@@ -12,10 +12,17 @@ namespace fc {
 class Transform;
 
 // Moves a transform through keyed poses: between two keys position and
-// rotation are interpolated, before the first key the first pose holds and
-// after the last the last. Cameras and props of the cutscenes ride these.
+// rotation are interpolated. The track acts only inside its clips (by
+// default one clip from the first key to the last): outside them it writes
+// nothing, so a soldier or truck it once moved is free again for the game.
+// Leaving a clip forward, the director applies the clip's last pose once
+// (a long frame still lands the move). Cameras and props ride these.
 class TransformTrack {
 public:
+    struct Clip {
+        double start = 0.0;
+        double end = 0.0;  // inclusive
+    };
     struct Key {
         double time = 0.0;
         Vector3 position;
@@ -34,7 +41,15 @@ public:
     TransformTrack& AddKey(double time, const Vector3& position, const Vector3& eulerDegrees);
     TransformTrack& AddKey(double time, const Vector3& position, const Quaternion& rotation);
     const std::vector<Key>& keys() const { return keyList; }
-    double end() const { return keyList.empty() ? 0.0 : keyList.back().time; }
+    // Where the track acts; keys sampled outside a clip hold the nearest key.
+    // A reversed span is logged and ignored.
+    TransformTrack& AddClip(double start, double end);
+    const std::vector<Clip>& clips() const { return clipList; }
+    // The clip holding `time` (with no clips added: 0, the span of the keys), or -1.
+    int ClipAt(double time) const;
+    // The last moment of clip `index`.
+    double ClipEnd(int index) const;
+    double end() const;
 
     // The pose at `time`; false when there are no keys.
     bool Sample(double time, Vector3& position, Quaternion& rotation) const;
@@ -43,6 +58,7 @@ public:
 
 private:
     std::vector<Key> keyList;
+    std::vector<Clip> clipList;
 };
 
 }  // namespace fc

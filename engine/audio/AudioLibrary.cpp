@@ -65,6 +65,7 @@ constexpr Recipe recipes[] = {
     {"keypad_submit", [](const std::atomic<bool>*) { return ClipSynth::KeypadSubmit(seed); }},
     {"camera_shutter", [](const std::atomic<bool>*) { return ClipSynth::CameraShutter(seed); }},
     {"grunt", [](const std::atomic<bool>*) { return ClipSynth::Grunt(seed); }},
+    {"radio_chatter", [](const std::atomic<bool>*) { return ClipSynth::RadioChatter(seed); }},
     {"music_menu", [](const std::atomic<bool>* cancel) { return MusicSynth::MenuLoop(seed, cancel); }},
     {"music_battle", [](const std::atomic<bool>* cancel) { return MusicSynth::BattleLoop(seed, cancel); }},
     {"music_drive", [](const std::atomic<bool>* cancel) { return MusicSynth::DriveLoop(seed, cancel); }},

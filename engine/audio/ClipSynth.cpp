@@ -584,6 +584,47 @@ AudioClipPtr ClipSynth::JetsFlyover(std::uint32_t seed) {
     return Finish("jets", std::move(out), 0.85f);
 }
 
+AudioClipPtr ClipSynth::RadioChatter(std::uint32_t seed) {
+    Noise noise(seed);
+    const float length = 3.0f;
+    std::vector<float> out(Frames(length));
+    // The set's band: little below 400 Hz or above 3 kHz gets through.
+    BandPass band, formant;
+    band.Set(1400.0f, 1.2f);
+    LowPass hissFilter;
+    hissFilter.SetCutoff(5000.0f);
+    double phase = 0.0;
+    float f0 = noise.Range(110.0f, 140.0f);
+    float syllableEnd = 0.25f;
+    float vowel = 700.0f;
+    formant.Set(vowel, 5.0f);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = Seconds(static_cast<int>(i));
+        // A new syllable every 0.12 to 0.3 s, a pause now and then.
+        if (t >= syllableEnd) {
+            syllableEnd = t + noise.Range(0.12f, 0.3f);
+            vowel = noise.Range(450.0f, 1300.0f);
+            f0 = std::clamp(f0 + noise.Range(-12.0f, 12.0f), 95.0f, 160.0f);
+            formant.Set(vowel, 5.0f);
+        }
+        // One transmission of two phrases, keyed off well before the clip ends.
+        const float keyOff = 2.0f;
+        const bool talking = t > 0.15f && t < keyOff && (t < 0.95f || t > 1.1f);
+        phase += f0 / sampleRate;
+        const float buzz = 2.0f * static_cast<float>(phase - std::floor(phase)) - 1.0f;
+        const float syllable = std::sin(3.14159265f * std::clamp((syllableEnd - t) / 0.2f, 0.0f, 1.0f));
+        const float voice = talking ? syllable * formant.Process(buzz + 0.3f * noise.Next()) : 0.0f;
+        const float hiss = 0.08f * hissFilter.Process(noise.Next());
+        // Squelch clicks at the key-up and key-down.
+        const float squelch = (t < 0.12f || (t > keyOff && t < keyOff + 0.12f)) ? 0.5f * noise.Next() : 0.0f;
+        const float through = band.Process(voice * 2.5f + hiss + squelch);
+        // Keyed up at the start, the carrier gone after the key-off.
+        const float envelope = Rise(t, 0.01f) * std::clamp((keyOff + 0.2f - t) / 0.08f, 0.0f, 1.0f);
+        out[i] = envelope * std::clamp(through * 3.0f, -0.9f, 0.9f);  // a small speaker driven hard
+    }
+    return Finish("radio_chatter", std::move(out), 0.75f);
+}
+
 AudioClipPtr ClipSynth::GateSwing(std::uint32_t seed) {
     Noise noise(seed);
     std::vector<float> out(Frames(1.2f));

@@ -55,6 +55,9 @@ public:
     static AudioClipPtr Siren(std::uint32_t seed);
     // Jets passing overhead: a roar that swells and falls in pitch as it goes.
     static AudioClipPtr JetsFlyover(std::uint32_t seed);
+    // Radio chatter, 3 s: a squelch, bursts of voice-like buzz through a narrow
+    // band (words without words), hiss between them, a closing squelch.
+    static AudioClipPtr RadioChatter(std::uint32_t seed);
     // A gate's wing let go: the latch's clank, then the hinge's creak dying away.
     static AudioClipPtr GateSwing(std::uint32_t seed);
     // The toll paid: a till's bell and coins dropping.

@@ -19,6 +19,7 @@ namespace fc {
 
 class Collider;       // engine/physics
 struct Collision;     // engine/physics
+struct ControllerColliderHit;  // engine/physics
 
 // A component with an enabled switch and the per-frame callbacks. Game
 // components derive from it. A disabled behaviour gets no callbacks but its
@@ -47,6 +48,8 @@ public:
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     virtual void OnCollisionStay(const Collision& /*collision*/) {}
     virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    // A CharacterController on this object ran into something during Move.
+    virtual void OnControllerColliderHit(const ControllerColliderHit& /*hit*/) {}
     virtual void OnAnimatorIK(int /*layerIndex*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}

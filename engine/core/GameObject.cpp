@@ -242,6 +242,9 @@ void GameObject::SendCollisionStay(const Collision& collision) {
 void GameObject::SendCollisionExit(const Collision& collision) {
     ForEachLiveBehaviour([&](Behaviour& b) { b.OnCollisionExit(collision); });
 }
+void GameObject::SendControllerColliderHit(const ControllerColliderHit& hit) {
+    ForEachLiveBehaviour([&](Behaviour& b) { b.OnControllerColliderHit(hit); });
+}
 void GameObject::SendAnimatorIK(int layerIndex) {
     ForEachLiveBehaviour([&](Behaviour& b) { b.OnAnimatorIK(layerIndex); });
 }

@@ -19,6 +19,7 @@ class Collider;
 class Scene;
 class Transform;
 struct Collision;
+struct ControllerColliderHit;
 
 // A named thing in a scene: tag, layer, active flag, a Transform and components.
 // Owned by the engine; create with GameObject::Create or Scene::CreateGameObject,
@@ -87,6 +88,7 @@ public:
     void SendCollisionEnter(const Collision& collision);
     void SendCollisionStay(const Collision& collision);
     void SendCollisionExit(const Collision& collision);
+    void SendControllerColliderHit(const ControllerColliderHit& hit);
     void SendAnimatorIK(int layerIndex);
 
     // ---- finding (active objects only, in every loaded scene) ----

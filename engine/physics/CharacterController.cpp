@@ -1,6 +1,7 @@
 #include "engine/physics/CharacterController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -56,10 +57,27 @@ private:
     btScalar skin;
 };
 
+struct MetSurface {
+    std::uint32_t colliderId = 0;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 0, 0};
+    btVector3 direction{0, 0, 0};
+    btScalar length = 0;
+};
+
 struct MoveOutcome {
     btVector3 centre;
     CollisionFlags flags = CollisionFlags::None;
     bool steepLanding = false;  // the down pass ended on a slope too steep to walk
+    std::array<MetSurface, CharacterController::maxHits> met{};
+    int metCount = 0;
+
+    void Met(const QueryHit& hit, const btVector3& delta) {
+        if (metCount >= CharacterController::maxHits) return;
+        const btScalar length = delta.length();
+        met[static_cast<std::size_t>(metCount++)] = {hit.colliderId, hit.point, hit.normal,
+                                                     length > 0 ? delta / length : delta, length};
+    }
 };
 
 // Up (the motion's rise plus `climb`), across with sliding, then down (the
@@ -73,8 +91,10 @@ MoveOutcome MoveOnce(const CapsuleSweep& sweep, btVector3 centre, const Vector3&
     QueryHit hit;
     btScalar moved = 0;
 
-    if (sweep.Move(centre, btVector3(0, up + climb, 0), hit, moved) && moved < up) {
-        out.flags = out.flags | CollisionFlags::Above;
+    const btVector3 rise(0, up + climb, 0);
+    if (sweep.Move(centre, rise, hit, moved)) {
+        if (moved < up) out.flags = out.flags | CollisionFlags::Above;
+        out.Met(hit, rise);
     }
     const float raised = std::max(0.0f, static_cast<float>(moved) - up);
 
@@ -83,6 +103,7 @@ MoveOutcome MoveOnce(const CapsuleSweep& sweep, btVector3 centre, const Vector3&
     for (int i = 0; i < slideIterations && remaining.length2() > btScalar(1e-12); ++i) {
         const btScalar length = remaining.length();
         if (!sweep.Move(centre, remaining, hit, moved)) break;
+        out.Met(hit, remaining);
         btVector3 normal = hit.normal;
         if (normal.y() >= walkable) {
             out.flags = out.flags | CollisionFlags::Below;
@@ -97,10 +118,13 @@ MoveOutcome MoveOnce(const CapsuleSweep& sweep, btVector3 centre, const Vector3&
         if (remaining.dot(across) <= 0) break;
     }
 
-    if (raised + down > 0 && sweep.Move(centre, btVector3(0, -(raised + down), 0), hit, moved) &&
-        hit.normal.y() > 0) {
-        out.flags = out.flags | CollisionFlags::Below;
-        out.steepLanding = hit.normal.y() < walkable;
+    const btVector3 drop(0, -(raised + down), 0);
+    if (raised + down > 0 && sweep.Move(centre, drop, hit, moved)) {
+        out.Met(hit, drop);
+        if (hit.normal.y() > 0) {
+            out.flags = out.flags | CollisionFlags::Below;
+            out.steepLanding = hit.normal.y() < walkable;
+        }
     }
     out.centre = centre;
     return out;
@@ -147,6 +171,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         Log::Warning("CharacterController on '" + name() + "': motion is not finite; ignored");
         return lastFlags;
     }
+    hitTotal = 0;
     if (motion.sqrMagnitude() < minMoveDistance * minMoveDistance) return CollisionFlags::None;
     Transform* t = transform();
     const Vector3 start = t->position();
@@ -212,6 +237,22 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     lastVelocity = dt > 0 ? (end - start) / dt : Vector3::zero;
     lastFlags = flags;
     grounded = HasFlag(flags, CollisionFlags::Below);
+    // Reported after the move is written, so a handler sees where the capsule
+    // ended up (and may move it again).
+    hitTotal = 0;
+    for (int i = 0; i < outcome.metCount; ++i) {
+        const MetSurface& m = outcome.met[static_cast<std::size_t>(i)];
+        Collider* other = impl.FindCollider(m.colliderId);
+        if (!other) continue;
+        hitList[static_cast<std::size_t>(hitTotal++)] = {this, other, FromBt(m.point), FromBt(m.normal),
+                                                         FromBt(m.direction), static_cast<float>(m.length)};
+    }
+    const int count = hitTotal;
+    const Ref<CharacterController> self(this);
+    for (int i = 0; i < count && self && isActiveAndEnabled(); ++i) {
+        const ControllerColliderHit report = hitList[static_cast<std::size_t>(i)];
+        gameObject()->SendControllerColliderHit(report);
+    }
     return flags;
 }
 

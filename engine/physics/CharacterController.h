@@ -2,7 +2,23 @@
 
 #include "engine/physics/Collider.h"
 
+#include <array>
+
 namespace fc {
+
+class CharacterController;
+
+// What one Move ran into: each surface that stopped or deflected the capsule
+// (the ground under it too), as OnControllerColliderHit hands it to the
+// controller's behaviours.
+struct ControllerColliderHit {
+    CharacterController* controller = nullptr;
+    Collider* collider = nullptr;
+    Vector3 point;
+    Vector3 normal;
+    Vector3 moveDirection;  // of the part of the move that met it
+    float moveLength = 0.0f;
+};
 
 // Which sides the last Move touched. Bit flags.
 enum class CollisionFlags : int { None = 0, Sides = 1, Above = 2, Below = 4 };
@@ -19,6 +35,8 @@ constexpr bool HasFlag(CollisionFlags set, CollisionFlags flag) {
 // up to `stepOffset` and walks slopes up to `slopeLimit` degrees; steeper ones
 // act as walls. It keeps `skinWidth` of air between itself and what it
 // touches. Rigidbodies bump into it but do not push it; it does not push them.
+// Each surface a Move meets (static obstacles included) is reported to the
+// behaviours on its object (OnControllerColliderHit) once the move is done.
 class CharacterController : public Collider {
 public:
     CharacterController();
@@ -33,6 +51,10 @@ public:
     CollisionFlags collisionFlags() const { return lastFlags; }
     // Displacement of the last Move divided by the frame's delta time.
     const Vector3& velocity() const { return lastVelocity; }
+    // What the last Move met, in the order met (at most maxHits).
+    static constexpr int maxHits = 8;
+    int hitCount() const { return hitTotal; }
+    const ControllerColliderHit& hit(int index) const { return hitList[static_cast<std::size_t>(index)]; }
 
     float height() const { return shape().height; }
     void SetHeight(float value);
@@ -54,6 +76,8 @@ private:
     bool onWalkableGround = false;  // step offset applies only from walkable ground
     CollisionFlags lastFlags = CollisionFlags::None;
     Vector3 lastVelocity;
+    std::array<ControllerColliderHit, maxHits> hitList{};
+    int hitTotal = 0;
 };
 
 }  // namespace fc

@@ -117,6 +117,10 @@ const Fault faults[] = {
     {"another level's number", 1, [](Json& j) { j["level"] = 3; }, "level1.json: level: the file holds level 3, not level 1"},
     {"a road point on the one before", 0, [](Json& j) { j["roads"][0]["points"][1] = j["roads"][0]["points"][0]; },
      "level0.json: roads[0].points[1]: closer than 0.5 m"},
+    {"the bank without its bomb code", 3, [](Json& j) { j.erase("bombCode"); },
+     "level3.json: bombCode: missing (level 3's bomb needs its code)"},
+    {"a bomb code of letters", 3, [](Json& j) { j["bombCode"] = "72a0"; }, "level3.json: bombCode: four digits"},
+    {"a bomb code too short", 3, [](Json& j) { j["bombCode"] = "722"; }, "level3.json: bombCode: four digits"},
     {"a name with a space", 2, [](Json& j) { j["route"][0]["name"] = "Village Crowd"; },
      "level2.json: route[0].name: letters and digits only"},
 };

@@ -11,6 +11,7 @@
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
+#include "engine/anim/PlayableDirector.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Canvas.h"
@@ -79,6 +80,12 @@ protected:
     Rigidbody* body() const { return gm->truckBody(); }
     static bool On(const Ref<GameObject>& go) { return go && go->activeInHierarchy(); }
     void Drive() { ASSERT_TRUE(UiQuery::Click(GameObject::Find("InsOkButton"))); }
+    // Through the end of the intro: the levels with one end it as its last signal does.
+    void EndIntro() {
+        const int level = gm->levelNumber();
+        if (level == 0 || level == 2 || level == 3) gm->animationsHandler->AnimationEndFn();
+        Seconds(level == 0 ? 2.5f : 0.3f);
+    }
     // The gas pedal through the driving HUD, as the keyboard's up arrow gives it.
     static void Gas(float amount) { InputSystem::PushAxis("Vertical", amount); }
     // Puts the truck at a pose on the level's own ground.
@@ -92,6 +99,47 @@ protected:
     Engine engine;
     GameManager* gm = nullptr;
 };
+
+// ---- the intros as built ----
+
+TEST_F(CampaignScene, LevelTwosIntroFilmsTheNightAndItsSkipButtonGoesStraightToTheDrive) {
+    Load(2, 2);
+    Seconds(1.0f);
+    const Camera* live = Camera::main();
+    ASSERT_NE(live, nullptr);
+    EXPECT_NE(live->gameObject()->name().find("NightConvoyIntroShot"), std::string::npos);
+    EXPECT_TRUE(On(Ref<GameObject>(GameObject::Find("NightConvoyIntroSubtitle0"))));
+    EXPECT_FALSE(On(gm->insPanels[2]));
+    ASSERT_TRUE(UiQuery::Click(GameObject::Find("SkipButton")));  // ads off: at once
+    Seconds(0.2f);
+    EXPECT_TRUE(On(gm->insPanels[2]));
+    EXPECT_TRUE(On(gm->rccCamera));
+    EXPECT_EQ(Camera::main(), gm->rccCamera->GetComponentInChildren<Camera>());
+    EXPECT_FALSE(On(Ref<GameObject>(GameObject::Find("SkipButton"))));
+    EXPECT_EQ(gm->animationsHandler->introEnds(), 1);
+}
+
+TEST_F(CampaignScene, LevelThreesIntroEndsByItsOwnSignal) {
+    Load(3, 1);
+    Seconds(13.5f);
+    EXPECT_FALSE(On(gm->insPanels[3]));
+    Seconds(1.0f);
+    EXPECT_TRUE(On(gm->insPanels[3]));
+    EXPECT_EQ(gm->animationsHandler->introEnds(), 1);
+}
+
+TEST_F(CampaignScene, LevelZerosSkipGoesToTheDrillsAndFastForwardRunsAtSix) {
+    Load(0, 2);
+    Seconds(1.0f);
+    AnimationsHandler& h = *gm->animationsHandler;
+    ASSERT_TRUE(UiQuery::Click(GameObject::Find("FastForwardButton")));
+    EXPECT_FLOAT_EQ(Time::timeScale, 6.0f);
+    ASSERT_TRUE(UiQuery::Click(GameObject::Find("SkipButton")));
+    Seconds(0.1f);
+    EXPECT_GE(h.lvl1AnimationFolder->time(), AnimationsHandler::lvl1SkipTime);
+    EXPECT_FALSE(On(h.cutSceneTextsFolder));
+    EXPECT_EQ(h.introEnds(), 0) << "the drills come first";
+}
 
 struct Shape {
     int level, tier;
@@ -131,7 +179,7 @@ TEST_P(LevelByTier, ShapesTheSceneForTheLevelAndTier) {
     EXPECT_EQ(gm->plaerHelmets[2]->activeSelf(), soldier);
     EXPECT_EQ(gm->playerVest->activeSelf(), soldier);
 
-    Seconds(0.3f);  // the end of the intro
+    EndIntro();
     EXPECT_TRUE(On(gm->levels[static_cast<std::size_t>(level)]));
     EXPECT_TRUE(On(gm->insPanels[static_cast<std::size_t>(level)]));
     EXPECT_FALSE(gm->UI->activeSelf());
@@ -159,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelByTier,
 
 TEST_F(CampaignScene, TheDuskOfLevelOneSwitchesTheNightLookOn) {
     Load(1, 2);
-    Seconds(0.3f);
+    EndIntro();
     EXPECT_FALSE(truck()->lowBeamHeadLightsOn);
     gm->skyTimeController->SetTimeline(18.3f);
     Seconds(2.0f);  // the sky runs on through dusk
@@ -182,9 +230,11 @@ class TopSpeedOnTheLevel : public CampaignScene, public ::testing::WithParamInte
 TEST_P(TopSpeedOnTheLevel, SettlesWithinThreePercent) {
     const auto [level, mode] = GetParam();
     Load(level, 2);
-    Seconds(0.3f);
+    EndIntro();
     Drive();
-    // A clear line of the level's flat ground, two kilometres long.
+    // A clear line of the level's flat ground, two kilometres long (level 1's
+    // missile warning, which would stop the truck for its cutscene, switched off).
+    if (GameObject* warning = GameObject::Find("MissileWarningVolume")) warning->SetActive(false);
     PlaceAt({level == 1 ? 0.0f : 60.0f, 0.3f, -18.0f}, 0.0f);
     gm->SpeedInc(mode);
     const float top = CampaignRules::SpeedMode(level, mode, false).topSpeed;
@@ -210,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, TopSpeedOnTheLevel,
 
 TEST_F(CampaignScene, AHeldTruckStopsFromFiftyKilometresAnHour) {
     Load(2, 2);
-    Seconds(0.3f);
+    EndIntro();
     Drive();
     PlaceAt({60.0f, 0.3f, -18.0f}, 0.0f);
     gm->SpeedInc(2);
@@ -231,7 +281,7 @@ TEST_F(CampaignScene, AHeldTruckStopsFromFiftyKilometresAnHour) {
 
 TEST_F(CampaignScene, AHeldTruckHoldsOnTheClimbOfLevelFour) {
     Load(4, 2);
-    Seconds(0.3f);
+    EndIntro();
     Drive();
     // Half way up the climb (20 m over 120 m), facing uphill.
     const float pitch = -std::atan2(20.0f, 120.0f) * 57.29578f;
@@ -249,7 +299,7 @@ TEST_F(CampaignScene, AHeldTruckHoldsOnTheClimbOfLevelFour) {
 // The bomb of the bank waits switched off; once its scene begins, the pause stops its countdown.
 TEST_F(CampaignScene, TheBanksBombCountsDownOnlyWhileTheLevelIsNotPaused) {
     Load(3, 2);
-    Seconds(0.3f);
+    EndIntro();
     Drive();
     GameObject* rig = GameObject::Find("BombDefusal");
     EXPECT_EQ(rig, nullptr) << "not before its scene";
@@ -272,7 +322,7 @@ TEST_F(CampaignScene, TheBanksBombCountsDownOnlyWhileTheLevelIsNotPaused) {
 // the photo HUD's gallery button and returns to its corner afterwards.
 TEST_F(CampaignScene, InPhotoModeTheMinimapStepsAsideForTheGalleryButton) {
     Load(0, 2);
-    Seconds(0.3f);
+    EndIntro();
     Drive();
     Frames(2);
     GameObject* map = GameObject::Find("Minimap");

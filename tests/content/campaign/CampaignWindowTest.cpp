@@ -8,12 +8,14 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/Window.h"
 #include "engine/ui/ScreenSubsystems.h"
 #include "engine/ui/UiQuery.h"
+#include "game/campaign/AnimationsHandler.h"
 #include "game/campaign/GameManager.h"
 #include "game/campaign/Player.h"
 #include "game/shell/LevelSelection.h"
@@ -77,6 +79,12 @@ protected:
         ASSERT_NE(GameManager::instance, nullptr);
         gm = GameManager::instance;
     }
+    // Loaded and through its intro, as its last signal ends it.
+    void LoadToTheDrive(int level) {
+        Load(level);
+        if (level == 0 || level == 2 || level == 3) gm->animationsHandler->AnimationEndFn();
+        Frames(level == 0 ? 80 : 5);
+    }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) engine->Frame(1.0f / 30.0f);
     }
@@ -94,7 +102,7 @@ protected:
 };
 
 TEST_F(CampaignWindowTest, TheTruckAtDuskInTheRainOfLevelOne) {
-    Load(1);
+    LoadToTheDrive(1);
     ASSERT_TRUE(UiQuery::Click(GameObject::Find("InsOkButton")));
     GameObject* zone = GameObject::Find("RainZone");
     ASSERT_NE(zone, nullptr);
@@ -117,7 +125,7 @@ TEST_F(CampaignWindowTest, TheTruckAtDuskInTheRainOfLevelOne) {
 }
 
 TEST_F(CampaignWindowTest, TheTollPanelHoldsTheTruck) {
-    Load(0);
+    LoadToTheDrive(0);
     ASSERT_TRUE(UiQuery::Click(GameObject::Find("InsOkButton")));
     // Up the road to the booth, as a player would come.
     GameObject* toll = GameObject::Find("TollGate");
@@ -139,7 +147,7 @@ TEST_F(CampaignWindowTest, TheTollPanelHoldsTheTruck) {
 }
 
 TEST_F(CampaignWindowTest, TheVictoryPanelAfterTheComplete) {
-    Load(2);
+    LoadToTheDrive(2);
     ASSERT_TRUE(UiQuery::Click(GameObject::Find("InsOkButton")));
     Frames(10);
     gm->CompleteFn();
@@ -149,6 +157,36 @@ TEST_F(CampaignWindowTest, TheVictoryPanelAfterTheComplete) {
     Frames(70);
     EXPECT_TRUE(gm->panels[2]->activeSelf());
     Shot("level2_complete_panel.png");
+}
+
+// Five seconds into level 2's intro: the truck at night from beside its cab,
+// the first line of the radio under it, the skip buttons above.
+TEST_F(CampaignWindowTest, AFrameOfLevelTwosIntro) {
+    Load(2);
+    Frames(30 * 6);
+    const Camera* live = Camera::main();
+    ASSERT_NE(live, nullptr);
+    EXPECT_NE(live->gameObject()->name().find("NightConvoyIntroShot"), std::string::npos);
+    EXPECT_TRUE(GameObject::Find("SkipButton")->activeInHierarchy());
+    const Texture2D frame = Shot("level2_intro.png");
+    EXPECT_GT(Mean(frame, 0, 0, frame.width(), frame.height()), 0.02f) << "not a black frame";
+}
+
+// Level 1's missile over the held truck.
+TEST_F(CampaignWindowTest, AFrameOfTheMissileCutscene) {
+    LoadToTheDrive(1);
+    ASSERT_TRUE(UiQuery::Click(GameObject::Find("InsOkButton")));
+    gm->animationsHandler->Lvl2WarningSoundFolder();
+    Frames(30 * 2 + 15);  // the half-second wait, then 1.6 s in: the missile on its way
+    const Camera* live = Camera::main();
+    ASSERT_NE(live, nullptr);
+    EXPECT_NE(live->gameObject()->name().find("MissileCutsceneShot"), std::string::npos);
+    EXPECT_TRUE(GameObject::Find("Missile")->activeInHierarchy());
+    const Texture2D frame = Shot("level1_missile_cutscene.png");
+    EXPECT_GT(Mean(frame, 0, 0, frame.width(), frame.height()), 0.05f);
+    Frames(30 * 7);
+    EXPECT_TRUE(gm->rccCamera->activeInHierarchy()) << "the truck's view is back";
+    EXPECT_FALSE(gm->truckHeld());
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ const Expected library[] = {
     {"toll", 1.0f, 2.0f, 1, false},            {"air_brake", 0.8f, 1.5f, 1, false},
     {"keypad_clear", 0.1f, 0.4f, 1, false},    {"keypad_submit", 0.1f, 0.5f, 1, false},
     {"camera_shutter", 0.1f, 0.4f, 1, false},  {"grunt", 0.25f, 0.7f, 1, false},
+    {"radio_chatter", 2.5f, 3.5f, 1, false},
     {"music_menu", 8.0f, 16.5f, 2, true},      {"music_battle", 8.0f, 16.5f, 2, true},
     {"music_drive", 12.0f, 18.0f, 2, true},    {"music_fight", 10.0f, 16.5f, 2, true},
     {"music_bank", 10.0f, 16.5f, 2, true},

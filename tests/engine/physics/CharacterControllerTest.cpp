@@ -156,3 +156,45 @@ TEST_F(CharacterControllerTest, VelocityIsTheLastMoveOverTheFrameTime) {
 
 }  // namespace
 }  // namespace fc::test
+
+namespace fc::test {
+namespace {
+
+// Notes what its object's controller ran into, as the drill soldier does.
+class HitLog : public Behaviour {
+public:
+    std::vector<ControllerColliderHit> hits;
+    void OnControllerColliderHit(const ControllerColliderHit& hit) override { hits.push_back(hit); }
+};
+
+TEST_F(CharacterControllerTest, ReportsTheStaticObstacleItWalksInto) {
+    const Collider* wall = StaticBox("Hurdle", Vector3(2, 1, 0), Vector3(1, 2, 4));
+    CharacterController* cc = Soldier(Vector3(0, 0.1f, 0));
+    auto* log = cc->gameObject()->AddComponent<HitLog>();
+    Walk(cc, Vector3(3, 0, 0), 50);
+    const ControllerColliderHit* met = nullptr;
+    for (const ControllerColliderHit& h : log->hits) {
+        if (h.collider == wall) met = &h;
+    }
+    ASSERT_NE(met, nullptr) << "the hurdle is reported";
+    EXPECT_EQ(met->controller, cc);
+    EXPECT_LT(Vector3::Distance(met->normal, Vector3(-1, 0, 0)), 0.05f) << "facing the soldier";
+    EXPECT_NEAR(met->point.x, 1.5f, 0.05f) << "on the hurdle's near face";
+    EXPECT_GT(met->moveDirection.x, 0.9f);
+    bool groundMet = false;
+    for (const ControllerColliderHit& h : log->hits) groundMet |= h.collider && h.collider->name() == "Ground";
+    EXPECT_TRUE(groundMet) << "the ground it stands on counts too";
+    ASSERT_GT(cc->hitCount(), 0);
+    EXPECT_EQ(cc->hit(0).controller, cc);
+}
+
+TEST_F(CharacterControllerTest, AMoveInTheOpenAirReportsNothing) {
+    CharacterController* cc = Soldier(Vector3(0, 10, 0));
+    auto* log = cc->gameObject()->AddComponent<HitLog>();
+    cc->Move(Vector3(0.5f, 0, 0));
+    EXPECT_TRUE(log->hits.empty());
+    EXPECT_EQ(cc->hitCount(), 0);
+}
+
+}  // namespace
+}  // namespace fc::test

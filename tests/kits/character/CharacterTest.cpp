@@ -10,9 +10,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/Random.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "kits/character/CharacterHealth.h"
+#include "kits/character/FollowCamera.h"
 #include "kits/character/Gun.h"
 #include "kits/character/HitMarkerEffect.h"
 #include "kits/character/Projectile.h"
@@ -21,6 +23,7 @@
 #include "kits/character/ThirdPersonCamera.h"
 #include "kits/character/ThirdPersonController.h"
 #include "kits/character/WalkAutopilot.h"
+#include "kits/joystick/Joystick.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +234,74 @@ TEST_F(CharacterTest, StarterControllerWalksAtItsMoveSpeed) {
     const float z = go->transform()->position().z;
     Frames(50);
     EXPECT_NEAR(go->transform()->position().z - z, 1.5f, 0.05f);
+}
+
+TEST_F(CharacterTest, StarterControllerJumpsUnderGravityAndWarpsWithoutCarryingItsFall) {
+    GameObject* go = GameObject::Create("Drill");
+    go->transform()->SetPosition({0, 0.1f, 0});
+    auto* cc = go->AddComponent<CharacterController>();
+    cc->SetHeight(1.9f);
+    cc->SetCenter({0, 0.93f, 0});
+    cc->SetRadius(0.25f);
+    auto* starter = go->AddComponent<StarterController>();
+    Frames(20);
+    const float ground = go->transform()->position().y;
+    ASSERT_TRUE(starter->Jump());
+    float top = ground;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        top = std::max(top, go->transform()->position().y);
+    }
+    // v² / 2g: 7² / 40.
+    EXPECT_NEAR(top - ground, 1.22f, 0.08f);
+    EXPECT_NEAR(go->transform()->position().y, ground, 0.02f) << "back on the ground";
+    go->transform()->SetPosition({0, 6.0f, 0});
+    Frames(20);
+    ASSERT_LT(starter->verticalSpeed(), -5.0f);
+    starter->Warp({3, 0.1f, 3}, Quaternion::Euler(0, 90, 0));
+    EXPECT_EQ(starter->verticalSpeed(), 0.0f);
+    Frames(1);
+    EXPECT_GT(go->transform()->position().y, 0.0f) << "no fall speed carried to the new place";
+}
+
+TEST_F(CharacterTest, StarterControllerStandsWhileItsJoysticksCanvasIsOff) {
+    GameObject* canvasObject = GameObject::Create<RectTransform>("Hud");
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    GameObject* stickObject = GameObject::Create<RectTransform>("Stick", canvasObject);
+    auto* stick = stickObject->AddComponent<Joystick>();
+    GameObject* go = GameObject::Create("Drill");
+    go->transform()->SetPosition({0, 0.1f, 0});
+    auto* cc = go->AddComponent<CharacterController>();
+    cc->SetHeight(1.9f);
+    cc->SetCenter({0, 0.93f, 0});
+    auto* starter = go->AddComponent<StarterController>();
+    starter->moveJoystick = stick;
+    Frames(10);
+    InputSystem::PushAxis("Vertical", 1.0f);
+    canvas->SetEnabled(false);
+    Frames(25);
+    EXPECT_LT(std::fabs(go->transform()->position().z), 0.01f);
+    EXPECT_FALSE(starter->Jump());
+    canvas->SetEnabled(true);
+    Frames(25);
+    EXPECT_GT(go->transform()->position().z, 2.0f);
+}
+
+TEST_F(CharacterTest, FollowCameraGlidesBehindItsTargetFromItsHeading) {
+    GameObject* target = GameObject::Create("Target");
+    GameObject* cam = GameObject::Create("Cam");
+    auto* follow = cam->AddComponent<FollowCamera>();
+    follow->target = target->transform();
+    follow->yaw = 90.0f;  // down +X
+    follow->Snap();
+    EXPECT_NEAR(cam->transform()->position().x, -follow->distance, 1e-3f);
+    EXPECT_NEAR(cam->transform()->position().y, follow->height, 1e-3f);
+    target->transform()->SetPosition({10, 0, 0});
+    Frames(1);
+    EXPECT_LT(cam->transform()->position().x, 10.0f - follow->distance - 1.0f) << "it glides, it does not jump";
+    Frames(100);
+    EXPECT_NEAR(cam->transform()->position().x, 10.0f - follow->distance, 0.01f);
+    EXPECT_GT(Vector3::Dot(cam->transform()->forward(), Vector3::right), 0.9f);
 }
 
 TEST_F(CharacterTest, WalkAutopilotReachesItsTarget) {
