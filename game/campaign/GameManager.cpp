@@ -699,12 +699,12 @@ void GameManager::Level3MidTrigger() {
 void GameManager::MidAnimationDely() {
     if (midStopDone || decided) return;  // the cutscene's end, once
     midStopDone = true;
+    // The cutscene's own camera (and its ears) would keep the screen: its folder goes first.
+    if (currentPlayerScript) SetActive(currentPlayerScript->lvl3MidAnimationFolder, false);
     ToogleTpsController(true);
     if (musicOn()) SetActive(lvl3FightBgm, true);
     lvl3Music = true;
     if (animationsHandler) SetActive(animationsHandler->blackPanel, false);
-    // The cutscene's own camera would keep the screen: its folder goes with it.
-    if (currentPlayerScript) SetActive(currentPlayerScript->lvl3MidAnimationFolder, false);
     TpsCharacterThings& t = tpsCharacterThings;
     SetActive(t.shootingBtons, true);
     SetActive(t.currentGunInfo, true);
