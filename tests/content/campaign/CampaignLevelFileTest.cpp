@@ -123,6 +123,27 @@ const Fault faults[] = {
     {"a bomb code too short", 3, [](Json& j) { j["bombCode"] = "722"; }, "level3.json: bombCode: four digits"},
     {"a name with a space", 2, [](Json& j) { j["route"][0]["name"] = "Village Crowd"; },
      "level2.json: route[0].name: letters and digits only"},
+    {"a fight level without its fight", 4, [](Json& j) { j.erase("fights"); },
+     "level4.json: fights: missing (level 4 fights on foot)"},
+    {"a fight on a level without one", 0, [](Json& j) { j["fights"] = Json::array(); },
+     "level0.json: fights: only levels 2 and 4 fight on foot"},
+    {"fewer enemies than the strongest tier's target", 4,
+     [](Json& j) {
+         Json& posts = j["fights"][0]["posts"];
+         posts.erase(posts.begin() + 1, posts.end());
+         posts.push_back(posts[0]);
+     },
+     "level4.json: fights[0].posts: a list of 8 to 24 entries"},
+    {"a fight naming no route fight", 2, [](Json& j) { j["fights"][0]["route"] = "ParkingRing"; },
+     "level2.json: fights[0].route: no fight named so in the route"},
+    {"a post outside the area", 2, [](Json& j) { j["fights"][0]["posts"][3]["position"] = {200, 0, 630}; },
+     "level2.json: fights[0].posts[3].position: outside the fight's area"},
+    {"a cover point of two numbers", 4, [](Json& j) { j["fights"][0]["cover"][2] = {90, 20}; },
+     "level4.json: fights[0].cover[2]: three numbers"},
+    {"a fight without friends", 2, [](Json& j) { j["fights"][0]["friends"] = Json::array(); },
+     "level2.json: fights[0].friends: a list of 1 to 8 entries"},
+    {"an area too small", 4, [](Json& j) { j["fights"][0]["area"]["size"] = {2, 56}; },
+     "level4.json: fights[0].area.size: two sizes"},
 };
 
 class RefusedFile : public ::testing::TestWithParam<Fault> {};
@@ -145,6 +166,22 @@ INSTANTIATE_TEST_SUITE_P(Faults, RefusedFile, ::testing::ValuesIn(faults), [](co
     }
     return name;
 });
+
+TEST(CampaignLevelFiles, TheFightsHoldTheStrongestTiersTargetWithCoverAndFriendsInTheirArea) {
+    for (int level : {2, 4}) {
+        const CampaignLevelLoad load = CampaignLevelFile::Parse(ReadFile(level), "level.json", level);
+        ASSERT_TRUE(load.level) << load.error;
+        ASSERT_EQ(load.level->fights.size(), 1u);
+        const CampaignFight& fight = load.level->fights[0];
+        const RouteItem* area = load.level->Find(fight.route);
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->kind, RouteKind::Fight);
+        // One more than the target: a kill past it must be possible.
+        EXPECT_GT(fight.posts.size(), level == 4 ? 8u : 6u);
+        EXPECT_GE(fight.cover.size(), fight.posts.size()) << "a cover point for each";
+        EXPECT_GE(fight.friends.size(), 2u);
+    }
+}
 
 TEST(CampaignLevelFiles, AMissingFileIsRefusedByName) {
     const CampaignLevelLoad load = CampaignLevelFile::Load("/nonexistent/level9.json");
