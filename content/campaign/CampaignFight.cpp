@@ -10,6 +10,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "game/campaign/AnimationsHandler.h"
 #include "game/campaign/FightCover.h"
 #include "game/campaign/FightEnemy.h"
@@ -119,7 +120,7 @@ SoldierDef FriendLook() {
 }
 
 // The soldier's part: his side's layer and shots, his rifle aimed by the
-// view, his death failing the level, the health row.
+// view, his death failing the level.
 void SoldierSide(CampaignBuild& b) {
     GameManager& gm = *b.gm;
     TpsCharacterThings& t = gm.tpsCharacterThings;
@@ -137,14 +138,18 @@ void SoldierSide(CampaignBuild& b) {
             if (level) level->FailFn();
         });
     }
-    if (GameObject* row = t.healthImagesFolder.get()) {
-        auto* bar = row->AddComponent<FightHealthBar>();
-        bar->health = t.tpsCharacterHealth;
-        for (int i = 0; i < row->transform()->childCount(); ++i) {
-            bar->markers.emplace_back(row->transform()->GetChild(i)->gameObject());
-        }
-        row->SetActive(true);
-    }
+}
+
+// The health row, on the on-foot canvas's object (it stays on), shown with the fight's group.
+void HealthRow(CampaignBuild& b, GameObject* group) {
+    TpsCharacterThings& t = b.gm->tpsCharacterThings;
+    GameObject* row = t.healthImagesFolder.get();
+    if (!row || !t.tpsCanvas) return;
+    auto* bar = t.tpsCanvas->gameObject()->AddComponent<FightHealthBar>();
+    bar->health = t.tpsCharacterHealth;
+    bar->row = row;
+    bar->fight = group;
+    for (int i = 0; i < row->transform()->childCount(); ++i) bar->markers.emplace_back(row->transform()->GetChild(i)->gameObject());
 }
 
 }  // namespace
@@ -162,6 +167,7 @@ void BuildCampaignFight(CampaignBuild& b) {
     gm.lvl5EnemiesAndFriends = group;
     auto* cover = group->AddComponent<FightCover>();
     cover->points = fight.cover;
+    HealthRow(b, group);
     ProjectilePool* hostile = Shots(b, group, "HostileShots", FightLayers::HostileShot, 48);
     ProjectilePool* friendly = Shots(b, group, "FriendlyShots", FightLayers::FriendlyShot, 16);
 

@@ -65,6 +65,13 @@ CutsceneTable MidStop(CampaignBuild& b, GameObject* root) {
     for (double at : {2.3, 2.55, 2.8, 3.4, 3.65}) t.sounds.push_back({at, "gunshot_rifle", 0.8f, false, -1.0, {30, 1.5f, 10}, 0.4f});
     t.sounds.push_back({0.2, "radio_chatter", 0.5f});
     t.cues = {{length, "MidAnimationDely", {}}};
+    // The driving aids stay out of the picture until the last moment (then on, as the fight wants them).
+    GameManager& gm = *b.gm;
+    Transform* arrowPart = b.truck ? b.truck->transform()->Find("DirectionArrow") : nullptr;
+    GameObject* arrow = arrowPart ? arrowPart->gameObject() : nullptr;
+    for (GameObject* aid : {arrow, gm.mapSettings.minimapRenderFolder.get(), gm.hudNavigationCanvas.get()}) {
+        if (aid) t.shows.push_back({aid, length - 1e-3, length, ActivationPostPlayback::Active});
+    }
     return t;
 }
 

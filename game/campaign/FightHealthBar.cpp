@@ -17,8 +17,10 @@ int FightHealthBar::Lit(float value, float full, int count) {
 void FightHealthBar::OnEnable() { shown = -1; }
 
 void FightHealthBar::Update() {
+    const bool fighting = fight && fight->activeInHierarchy();
+    if (GameObject* r = row.get(); r && r->activeSelf() != fighting) r->SetActive(fighting);
     const CharacterHealth* h = health.get();
-    if (h == nullptr) return;
+    if (h == nullptr || !fighting) return;
     const int count = static_cast<int>(markers.size());
     const int now = Lit(h->health(), h->maxHealth, count);
     if (now != shown) Show(now);

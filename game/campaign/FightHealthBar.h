@@ -12,10 +12,14 @@ class GameObject;
 
 // The on-foot soldier's health as a row of markers: one lit per share of his
 // full health, never more than all of them (a fight's kills lift the value
-// past full; the row stays full).
+// past full; the row stays full). The row shows while the fight is on (its
+// group active); it sits on an object that stays on, as the row is hidden
+// by others between times.
 class FightHealthBar : public Behaviour {
 public:
     Ref<CharacterHealth> health;
+    Ref<GameObject> row;    // the markers' folder
+    Ref<GameObject> fight;  // the fight's group
     std::vector<Ref<GameObject>> markers;
 
     // The markers lit for `value` of `full`.

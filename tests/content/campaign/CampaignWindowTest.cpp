@@ -16,10 +16,14 @@
 #include "engine/ui/ScreenSubsystems.h"
 #include "engine/ui/UiQuery.h"
 #include "game/campaign/AnimationsHandler.h"
+#include "game/campaign/CampaignRules.h"
 #include "game/campaign/GameManager.h"
 #include "game/campaign/Player.h"
 #include "game/shell/LevelSelection.h"
 #include "game/shell/Splash.h"
+#include "kits/character/Gun.h"
+#include "kits/character/ThirdPersonCamera.h"
+#include "kits/character/ThirdPersonController.h"
 #include "kits/sky/SkyTimeController.h"
 #include "kits/vehicle/ChaseCamera.h"
 #include "kits/vehicle/VehicleController.h"
@@ -187,6 +191,37 @@ TEST_F(CampaignWindowTest, AFrameOfTheMissileCutscene) {
     Frames(30 * 7);
     EXPECT_TRUE(gm->rccCamera->activeInHierarchy()) << "the truck's view is back";
     EXPECT_FALSE(gm->truckHeld());
+}
+
+// Level 4's fight on the ledge: the mid stop's cutscene, then the soldier
+// aiming at the nearest enemy with the fire button held, friends beside him.
+TEST_F(CampaignWindowTest, AFrameOfLevelFoursFight) {
+    LoadToTheDrive(4);
+    ASSERT_TRUE(UiQuery::Click(GameObject::Find("InsOkButton")));
+    // Into the mid stop's parking point, as the drive ends there.
+    GameObject* ring = GameObject::Find("MidStopRing");
+    ASSERT_NE(ring, nullptr);
+    gm->PlaceTruck(*ring->transform());
+    Frames(30 * 3 + 15);  // 3 s into the cutscene: the men down, the ambush's shots
+    EXPECT_FALSE(gm->UI->activeSelf());
+    Shot("level4_mid_stop.png");
+    Frames(30 * 4);
+    ASSERT_TRUE(gm->tpsCharacterThings.tpsCamera->enabled());
+    auto* rifle = gm->tpsCharacterThings.tpsCharacter->GetComponent<Gun>();
+    auto* legs = gm->tpsCharacterThings.tpsCharacter->GetComponent<ThirdPersonController>();
+    auto* view = gm->tpsCharacterThings.tpsCameraController.get();
+    GameObject* enemy = GameObject::Find("Enemy2");
+    ASSERT_NE(enemy, nullptr);
+    // The view turned onto him as a drag would turn it.
+    const Vector2 turn = view->DragTowards(enemy->transform()->position() + Vector3(0, 1.0f, 0));
+    view->yaw += turn.x * view->dragSensitivity;
+    view->pitch -= turn.y * view->dragSensitivity;
+    rifle->SetTriggerHeld(true);
+    legs->SetAiming(true);
+    Frames(25);
+    const Texture2D frame = Shot("level4_fight.png");
+    EXPECT_GT(Mean(frame, 0, 0, frame.width(), frame.height()), 0.05f) << "not a black frame";
+    EXPECT_GT(rifle->shotsFired(), 0);
 }
 
 }  // namespace
