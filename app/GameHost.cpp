@@ -7,6 +7,7 @@
 #include "app/ServiceScriptVerbs.h"
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
+#include "app/PadScriptVerbs.h"
 #include "app/TouchScriptVerbs.h"
 #include "content/battle/BattleScriptCommands.h"
 #include "content/battle/BattleSightTracker.h"
@@ -286,6 +287,7 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
     RegisterKitScriptVerbs();
     RegisterDriveUntilVerb();
     RegisterTouchScriptVerbs();
+    RegisterPadScriptVerbs();
     ScriptDriver::AddVerb("track", 1, 1, [](const ScriptCommand& command) { return TrackSoldierSight(command.args[0].text); });
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {

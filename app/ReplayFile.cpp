@@ -89,7 +89,7 @@ bool ValidEvent(const std::string& bytes, std::size_t at) {
     float x = 0, y = 0;
     std::memcpy(&x, bytes.data() + at + 7, 4);
     std::memcpy(&y, bytes.data() + at + 11, 4);
-    return kind <= static_cast<std::uint8_t>(InputEvent::Kind::Axis) && kind != static_cast<std::uint8_t>(InputEvent::Kind::Text) &&
+    return kind <= static_cast<std::uint8_t>(InputEvent::lastKind) && kind != static_cast<std::uint8_t>(InputEvent::Kind::Text) &&
            phase <= static_cast<std::uint8_t>(TouchPhase::Canceled) && std::isfinite(x) && std::isfinite(y);
 }
 
@@ -147,6 +147,7 @@ std::optional<ReplayFile> ReplayFile::Parse(std::string data, const std::string&
                 size = 4 + static_cast<std::size_t>(n);
                 break;
             }
+            case ReplayTag::Watch: size = 8; break;
             case ReplayTag::End: size = 16; break;
             default:
                 why = "it is damaged (an unknown record at byte " + std::to_string(at) + ")";
@@ -155,6 +156,7 @@ std::optional<ReplayFile> ReplayFile::Parse(std::string data, const std::string&
         if (left < size) return truncated(frames);
         if (tag == ReplayTag::End) break;
         if (tag == ReplayTag::Frame) ++frames;
+        if (tag == ReplayTag::Watch) std::memcpy(&file.watch, bytes.data() + at + 1, 8);
         if (tag == ReplayTag::Event && !ValidEvent(bytes, at + 1)) {
             why = "it is damaged (a bad input event at byte " + std::to_string(at) + ")";
             return std::nullopt;
@@ -190,6 +192,10 @@ bool ReplayFile::NextFrame(ReplayFrame& frame) {
         const auto tag = static_cast<ReplayTag>(bytes[cursor]);
         const char* p = bytes.data() + cursor + 1;
         if (tag == ReplayTag::End || (started && (tag == ReplayTag::Frame || tag == ReplayTag::Click))) break;
+        if (tag == ReplayTag::Watch) {
+            cursor += 1 + 8;
+            continue;
+        }
         if (tag == ReplayTag::Click) {
             Vector2 c;
             std::memcpy(&c.x, p, 4);

@@ -32,6 +32,9 @@ public:
 
     const ReplayHeader& header() const { return head; }
     std::uint64_t frameCount() const { return frames; }
+    // The first frame of the part to watch (F9's copies: the last 60 s); 0
+    // for a whole recording.
+    std::uint64_t watchFrom() const { return watch; }
     // The next frame, false after the last.
     bool NextFrame(ReplayFrame& frame);
 
@@ -41,6 +44,7 @@ private:
     std::size_t firstRecord = 0;
     std::size_t cursor = 0;
     std::uint64_t frames = 0;
+    std::uint64_t watch = 0;
 };
 
 }  // namespace fc

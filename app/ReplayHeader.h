@@ -10,8 +10,8 @@ namespace fc {
 // it, the seed, the wall clock, the launch flags that shape the game and a
 // copy of the saved keys at the first frame.
 struct ReplayHeader {
-    // Bumped when the layout of the file changes.
-    static constexpr std::uint16_t formatVersion = 1;
+    // Bumped when the layout of the file changes (2: controller events).
+    static constexpr std::uint16_t formatVersion = 2;
 
     std::string buildVersion;
     std::uint32_t seed = 0;
@@ -34,6 +34,7 @@ enum class ReplayTag : std::uint8_t {
     Frame = 'F',   // f32 dt: a frame starts
     Event = 'I',   // one input event of the frame
     Text = 'T',    // u32 length, bytes: a text event of the frame
+    Watch = 'W',   // u64 frame: where the part to watch starts (F9's copies: the last 60 s)
     End = 'E',     // u64 frames, u64 checksum of every byte before the checksum
 };
 

@@ -28,6 +28,14 @@ std::uint64_t ReplayChecksum(std::uint64_t hash, const void* data, std::size_t s
 ReplayRecorder::ReplayRecorder(std::string path, std::size_t limitBytes)
     : filePath(std::move(path)), limitBytes(limitBytes), checksum(replayChecksumStart) {}
 
+std::unique_ptr<ReplayRecorder> ReplayRecorder::InMemory(std::size_t limitBytes) {
+    auto recorder = std::make_unique<ReplayRecorder>(std::string(), limitBytes);
+    recorder->inMemory = true;
+    recorder->memory.reserve(limitBytes + chunkBytes);
+    recorder->buffer.assign(chunkBytes, 0);
+    return recorder;
+}
+
 ReplayRecorder::~ReplayRecorder() {
     if (file) Finish();
 }
@@ -62,7 +70,13 @@ void ReplayRecorder::PutString(const std::string& text) {
 }
 
 void ReplayRecorder::Flush() {
-    if (used == 0 || !file) return;
+    if (used == 0) return;
+    if (inMemory) {
+        memory.insert(memory.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(used));
+        used = 0;
+        return;
+    }
+    if (!file) return;
     if (std::fwrite(buffer.data(), 1, used, file) != used && !writeFailed) {
         writeFailed = true;
         Log::Error("Replay: writing " + filePath + " failed; the recording is incomplete");
@@ -71,7 +85,7 @@ void ReplayRecorder::Flush() {
 }
 
 void ReplayRecorder::WriteHeader(const ReplayHeader& h) {
-    if (!file) return;
+    if (!file && !inMemory) return;
     Put(replayMagic, sizeof replayMagic);
     PutValue(ReplayHeader::formatVersion);
     PutString(h.buildVersion);
@@ -104,6 +118,11 @@ void ReplayRecorder::BeginFrame(float deltaTime) {
     // frame's records may pass the limit by what a frame holds.
     if (written + endRecordBytes >= limitBytes) {
         stoppedAtLimit = true;
+        if (inMemory) {
+            Log::Warning("Replay: this run's input passed " + std::to_string(limitBytes) +
+                         " bytes after " + std::to_string(frames) + " frames; F9 can keep no more of it");
+            return;
+        }
         Log::Warning("Replay: the recording " + filePath + " reached its limit of " + std::to_string(limitBytes) +
                      " bytes after " + std::to_string(frames) + " frames and stopped; it plays up to there");
         return;
@@ -135,7 +154,38 @@ void ReplayRecorder::OnInputFrame(float, std::span<const InputEvent> events, std
     }
 }
 
+bool ReplayRecorder::SaveCopy(const std::string& path, std::uint64_t watchFrom, std::string& why) const {
+    if (!inMemory) {
+        why = "not a recording in memory";
+        return false;
+    }
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) {
+        why = std::strerror(errno);
+        return false;
+    }
+    // The records so far, then the watch and end records, checksummed on
+    // from where the recording's own sum stands.
+    std::uint64_t sum = checksum;
+    std::uint8_t tail[1 + 8 + 1 + 8 + 8];
+    tail[0] = static_cast<std::uint8_t>(ReplayTag::Watch);
+    std::memcpy(tail + 1, &watchFrom, 8);
+    tail[9] = static_cast<std::uint8_t>(ReplayTag::End);
+    std::memcpy(tail + 10, &frames, 8);
+    sum = ReplayChecksum(sum, tail, 18);
+    std::memcpy(tail + 18, &sum, 8);
+    bool ok = std::fwrite(memory.data(), 1, memory.size(), out) == memory.size() &&
+              std::fwrite(buffer.data(), 1, used, out) == used && std::fwrite(tail, 1, sizeof tail, out) == sizeof tail;
+    if (std::fclose(out) != 0) ok = false;
+    if (!ok) why = "a write failed";
+    return ok;
+}
+
 bool ReplayRecorder::Finish() {
+    if (inMemory) {
+        finished = true;
+        return true;
+    }
     if (!file || finished) return !writeFailed;
     finished = true;
     const auto tag = static_cast<std::uint8_t>(ReplayTag::End);

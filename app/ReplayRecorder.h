@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
     static constexpr std::size_t chunkBytes = 64u << 10;
 
     explicit ReplayRecorder(std::string path, std::size_t limitBytes = defaultLimitBytes);
+    // A recording kept in memory (the window's F9 copy): `limitBytes` are
+    // reserved at Open, so recording allocates nothing; SaveCopy writes what
+    // it holds so far as a complete file.
+    static std::unique_ptr<ReplayRecorder> InMemory(std::size_t limitBytes);
     ~ReplayRecorder() override;
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
@@ -36,6 +41,10 @@ public:
     void OnInputFrame(float deltaTime, std::span<const InputEvent> events, std::string_view textPool) override;
     // Writes the end record and closes the file; false when a write failed.
     bool Finish();
+    // A memory recording: writes everything so far to `path` as a finished
+    // file, with a watch record saying the frame a viewer's interest starts
+    // at (the recording goes on). False with `why` when it cannot.
+    bool SaveCopy(const std::string& path, std::uint64_t watchFrom, std::string& why) const;
 
     bool stopped() const { return stoppedAtLimit; }
     std::uint64_t frameCount() const { return frames; }
@@ -48,11 +57,13 @@ private:
     void PutTag(ReplayTag tag) { PutValue(static_cast<std::uint8_t>(tag)); }
     void PutString(const std::string& text);
     void Flush();
-    bool Recording() const { return file && !stoppedAtLimit && !finished; }
+    bool Recording() const { return (file || inMemory) && !stoppedAtLimit && !finished; }
 
     std::string filePath;
     std::size_t limitBytes;
     std::FILE* file = nullptr;
+    bool inMemory = false;
+    std::vector<std::uint8_t> memory;  // a memory recording's flushed chunks, reserved whole
     std::vector<std::uint8_t> buffer;  // chunkBytes, allocated once
     std::size_t used = 0;
     std::uint64_t written = 0;         // bytes so far, buffered ones included

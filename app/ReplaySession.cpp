@@ -3,10 +3,12 @@
 #include "app/ReplayRecorder.h"
 #include "app/Script.h"
 #include "app/StateHash.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/BoundedFile.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/SqlitePrefsStore.h"
 #include "engine/ui/EventSystem.h"
@@ -51,8 +53,22 @@ ReplaySession::~ReplaySession() {
 
 bool ReplaySession::Prepare(LaunchOptions& options, std::ostream& err) {
     if (!options.replayPath.empty()) return PrepareReplay(options, err);
-    if (!options.recordPath.empty()) return PrepareRecording(options, err);
+    if (!options.recordPath.empty() && !PrepareRecording(options, err)) return false;
+    // Every other run keeps F9's copy: an unseeded one plays seed 0's sequence, which a replay starts again.
+    if (!recorder) DescribeRun(options);
+    copy = ReplayRecorder::InMemory(copyLimitBytes);
+    frameLengths.assign(lengthRing, 0.0f);
     return true;
+}
+
+void ReplaySession::DescribeRun(const LaunchOptions& options) {
+    recordedHeader.buildVersion = Application::version();
+    recordedHeader.seed = options.seed.value_or(0);
+    recordedHeader.scene = options.scene;
+    recordedHeader.memoryMb = options.memoryMb.value_or(0);
+    recordedHeader.headless = options.headless;
+    recordedHeader.waitsForServices = options.headless && !options.scriptPath.empty();
+    recordedHeader.commandLine = DescribeFlags(options);
 }
 
 bool ReplaySession::PrepareRecording(LaunchOptions& options, std::ostream& err) {
@@ -64,13 +80,7 @@ bool ReplaySession::PrepareRecording(LaunchOptions& options, std::ostream& err) 
     }
     // A replay needs the seed the run played with: an unseeded run gets one.
     if (!options.seed) options.seed = std::random_device{}();
-    recordedHeader.buildVersion = Application::version();
-    recordedHeader.seed = *options.seed;
-    recordedHeader.scene = options.scene;
-    recordedHeader.memoryMb = options.memoryMb.value_or(0);
-    recordedHeader.headless = options.headless;
-    recordedHeader.waitsForServices = options.headless && !options.scriptPath.empty();
-    recordedHeader.commandLine = DescribeFlags(options);
+    DescribeRun(options);
     source = options.recordPath;
     return true;
 }
@@ -137,17 +147,57 @@ void ReplaySession::InstallRecordedAdsService() {
 }
 
 void ReplaySession::Attach() {
-    if (recorder) {
-        InputSystem::SetFrameTap(recorder.get());
+    if (recorder || copy) {
+        InputSystem::SetFrameTap(this);
         EventSystem::SetSimulatedClickObserver(&ReplaySession::OnClick, this);
     }
     if (file) InputSystem::SetReplaying(true);
+}
+
+void ReplaySession::OnInputFrame(float deltaTime, std::span<const InputEvent> events, std::string_view textPool) {
+    if (recorder) recorder->OnInputFrame(deltaTime, events, textPool);
+    if (copy) copy->OnInputFrame(deltaTime, events, textPool);
 }
 
 void ReplaySession::OnClick(void* self, Vector2 point) {
     auto* session = static_cast<ReplaySession*>(self);
     // Clicks a replay makes itself are not new input.
     if (session->recorder) session->recorder->NoteClick(point);
+    if (session->copy) session->copy->NoteClick(point);
+}
+
+std::string ReplaySession::SaveCopy() {
+    if (!copy || !headerWritten) return {};
+    if (copy->stopped()) {
+        Log::Warning("Replay: F9 kept no copy: this run's input outgrew " + std::to_string(copyLimitBytes >> 20) +
+                     " MiB, and a replay must start at the run's start");
+        return {};
+    }
+    // Back from the latest frame to the one 60 s of frames before it.
+    const std::uint64_t frames = copy->frameCount();
+    std::uint64_t watchFrom = frames;
+    double seconds = 0.0;
+    while (watchFrom > 0 && frames - watchFrom < lengthRing && seconds < watchSeconds) {
+        --watchFrom;
+        seconds += frameLengths[watchFrom % lengthRing];
+    }
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(Application::persistentDataPath()) / "Replays";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string stem = "Replay_" + Clock::Now().ToString("yyyyMMdd_HHmmss");
+    fs::path path = folder / (stem + ".fcr");
+    // Two presses within a second keep both copies.
+    for (int n = 2; fs::exists(path, ec) && n < 100; ++n) path = folder / (stem + "_" + std::to_string(n) + ".fcr");
+    std::string why;
+    if (!copy->SaveCopy(path.string(), watchFrom, why)) {
+        Log::Error("Replay: cannot write " + Shown(path.string()) + " (" + why + ")");
+        return {};
+    }
+    Log::Info("Replay: saved " + Shown(path.string()) + ": the run from its start, " + std::to_string(frames) +
+              " frames, to watch from frame " + std::to_string(watchFrom) + " (the last " +
+              std::to_string(static_cast<int>(seconds + 0.5)) + " s); final state hash " + FinalStateHashText());
+    return path.string();
 }
 
 bool ReplaySession::WaitsForServices(bool scriptedHeadless) const {
@@ -155,22 +205,30 @@ bool ReplaySession::WaitsForServices(bool scriptedHeadless) const {
 }
 
 void ReplaySession::BeforeStartScene() {
-    if (!recorder || headerWritten) return;
+    if ((!recorder && !copy) || headerWritten) return;
     // A script's opening lines (set-pref) are in; what the start scene writes
     // while it builds is not, so a replay builds it from the same store.
     headerWritten = true;
     recordedHeader.startUnixMs = Clock::UtcNow().ToUnixMilliseconds();
     recordedHeader.store = PlayerPrefs::Snapshot();
-    recorder->WriteHeader(recordedHeader);
+    if (recorder) recorder->WriteHeader(recordedHeader);
+    if (copy) copy->WriteHeader(recordedHeader);
 }
 
 bool ReplaySession::BeforeFrame(float& dt) {
-    if (recorder) {
+    if (recorder || copy) {
         BeforeStartScene();
-        recorder->BeginFrame(dt);
+        // F9 in the frame that just ended: the copy ends with that frame.
+        if (copy && Input::GetKeyDown(KeyCode::F9)) SaveCopy();
+        if (recorder) recorder->BeginFrame(dt);
+        if (copy) {
+            frameLengths[copy->frameCount() % lengthRing] = dt;
+            copy->BeginFrame(dt);
+        }
         return true;
     }
     if (!file) return true;
+    PaceCatchUp();
     const bool more = file->NextFrame(frame);
     // Clicks after the last frame still ran in the recorded run.
     if (EventSystem* events = EventSystem::current())
@@ -187,11 +245,23 @@ bool ReplaySession::BeforeFrame(float& dt) {
     return true;
 }
 
+// A replay marked to watch from a later frame runs the frames before it as
+// fast as it can (no frame pacing), then at the pace the game asks for.
+void ReplaySession::PaceCatchUp() {
+    constexpr int unpaced = 100000;
+    const auto watch = static_cast<long long>(file->watchFrom());
+    if (watch == 0 || played > watch) return;
+    const int now = Application::targetFrameRate();
+    if (now != unpaced) wantedFrameRate = now;  // what the game set since
+    Application::SetTargetFrameRate(played < watch ? unpaced : wantedFrameRate);
+}
+
 void ReplaySession::Finish(std::ostream& out) {
+    InputSystem::SetFrameTap(nullptr);
+    EventSystem::SetSimulatedClickObserver(nullptr, nullptr);
+    copy.reset();
     if (recorder) {
         if (!headerWritten) recorder->WriteHeader(recordedHeader);
-        InputSystem::SetFrameTap(nullptr);
-        EventSystem::SetSimulatedClickObserver(nullptr, nullptr);
         const bool ok = recorder->Finish();
         out << "record: " << recorder->frameCount() << " frames " << (ok ? "written to " : "(incomplete) in ")
             << Shown(source) << "; final state hash " << FinalStateHashText() << "\n";

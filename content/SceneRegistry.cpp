@@ -1,5 +1,7 @@
 #include "content/SceneRegistry.h"
 
+#include "content/ControlActions.h"
+
 #include "content/battle/BattleScene.h"
 #include "content/battle/StressBattle.h"
 #include "content/battle/models/ModelGalleryScene.h"
@@ -13,6 +15,7 @@
 #include "content/testtrack/TestTrackScene.h"
 #include "content/tugofwar/TugOfWarScene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/InputBindings.h"
 
 namespace fc {
 
@@ -38,6 +41,9 @@ void RegisterGameScenes() {
     SceneManager::RegisterScene("RewindTrack", BuildRewindTrackScene);
     // The benchmark's busiest battle, to watch (--scene StressBattle).
     SceneManager::RegisterScene("StressBattle", BuildStressBattleScene);
+    // The player's controls, from the store (opened before the scenes).
+    DefineGameActions();
+    InputBindings::Load();
 }
 
 }  // namespace fc

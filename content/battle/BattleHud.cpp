@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/BindingLabel.h"
 #include "game/battle/BattleKeyboardControls.h"
 #include "game/battle/BattleLayers.h"
 #include "game/battle/CameraDragController.h"
@@ -31,20 +32,22 @@ constexpr Color crossWhite{0.97f, 0.97f, 0.92f, 0.95f};
 RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
 
 // The key that presses a button, in small letters at its foot.
-void KeyHint(BattleBuild& b, GameObject* button, const char* key, float width, bool onLight = false) {
+// The action's key and controller button under the caption ("R / X").
+void KeyHint(BattleBuild& b, GameObject* button, const char* action, float width, bool onLight = false) {
     const Color colour = onLight ? Color(0.1f, 0.08f, 0.02f, 0.75f) : MenuArt::sand;
-    b.ui.LabelAt("Key", button, {0.5f, 0.0f}, {0.0f, 3.0f}, {width, 18.0f}, key, 14, colour);
+    Text* text = b.ui.LabelAt("Key", button, {0.5f, 0.0f}, {0.0f, 3.0f}, {width, 18.0f}, "", 14, colour);
+    BindingLabel::Bind(text, BattleKeyboardControls::Action(action));
 }
 
 // A HUD button with its caption raised above the key hint.
 Button* HudButton(BattleBuild& b, const char* name, GameObject* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-                  const char* caption, const char* key, Style style) {
+                  const char* caption, const char* action, Style style) {
     Button* button = b.ui.MakeButton(name, parent, anchor, offset, size, caption, style, 22);
     if (Transform* label = button->transform()->Find("Label")) {
         auto* rt = static_cast<RectTransform*>(label);
         rt->SetOffsetMin({0.0f, 14.0f});
     }
-    if (key) KeyHint(b, button->gameObject(), key, size.x, style == Style::Primary || style == Style::Secondary);
+    if (action) KeyHint(b, button->gameObject(), action, size.x, style == Style::Primary || style == Style::Secondary);
     b.stopDragRects.push_back(Rect(button->gameObject()));
     return button;
 }
@@ -147,7 +150,7 @@ void BuildTriggerButtons(BattleBuild& b, GameObject* hud, BattleKeyboardControls
     b.ui.Paint(b.ui.At("FireRing", fire, {0.5f, 0.5f}, {0, 0}, {176, 176})->gameObject(), Color(1, 0.85f, 0.6f, 0.9f),
                MenuArt::Ring(), false)->raycastTarget = false;
     b.ui.LabelAt("Label", fire, {0.5f, 0.5f}, {0, 10}, {160, 44}, "FIRE", 36, MenuArt::white);
-    KeyHint(b, fire, "SPACE", 176);
+    KeyHint(b, fire, "Fire", 176);
     static_cast<RectTransform*>(fire->transform()->Find("Key"))->SetAnchoredPosition({0, 42});
     auto* trigger = fire->AddComponent<EventTrigger>();
     Ref<FirstPersonController> soldier = b.fps;
@@ -161,11 +164,11 @@ void BuildTriggerButtons(BattleBuild& b, GameObject* hud, BattleKeyboardControls
     b.stopDragRects.push_back(Rect(fire));
     keys.fireButton = fire;
 
-    Button* reload = HudButton(b, "ReloadButton", hud, {1, 0}, {-224, 34}, {118, 66}, "RELOAD", "R", Style::Dark);
+    Button* reload = HudButton(b, "ReloadButton", hud, {1, 0}, {-224, 34}, {118, 66}, "RELOAD", "Reload", Style::Dark);
     reload->onClick.AddListener([soldier] {
         if (soldier && soldier->isActiveAndEnabled()) soldier->StartReloading();
     });
-    Button* autoFire = HudButton(b, "AutoFireButton", hud, {1, 0}, {-224, 110}, {118, 66}, "AUTO", "F", Style::Dark);
+    Button* autoFire = HudButton(b, "AutoFireButton", hud, {1, 0}, {-224, 110}, {118, 66}, "AUTO", "AutoFire", Style::Dark);
     autoFire->onClick.AddListener([soldier] {
         if (soldier && soldier->isActiveAndEnabled()) soldier->ToogleAutoFire();
     });
@@ -178,12 +181,12 @@ void BuildTriggerButtons(BattleBuild& b, GameObject* hud, BattleKeyboardControls
     b.ui.Label("OffText", off, "OFF", 11, MenuArt::sand);
     fps.autoFireOnImage = on;
     fps.autoFireOffImage = off;
-    Button* zoom = HudButton(b, "ZoomButton", hud, {1, 0}, {-224, 186}, {118, 66}, "ZOOM", "Z", Style::Dark);
+    Button* zoom = HudButton(b, "ZoomButton", hud, {1, 0}, {-224, 186}, {118, 66}, "ZOOM", "Zoom", Style::Dark);
     zoom->gameObject()->SetActive(false);  // shown by the soldier when the gun can zoom
     fps.zoomButton = zoom;
-    keys.buttons.push_back({KeyCode::R, reload});
-    keys.buttons.push_back({KeyCode::F, autoFire});
-    keys.buttons.push_back({KeyCode::Z, zoom});
+    keys.buttons.push_back({KeyCode::None, reload, BattleKeyboardControls::Action("Reload")});
+    keys.buttons.push_back({KeyCode::None, autoFire, BattleKeyboardControls::Action("AutoFire")});
+    keys.buttons.push_back({KeyCode::None, zoom, BattleKeyboardControls::Action("Zoom")});
 }
 
 void BuildZoomSlider(BattleBuild& b, GameObject* hud) {
@@ -226,7 +229,7 @@ void BuildMissileControls(BattleBuild& b, GameObject* hud, BattleKeyboardControl
     GameObject* slot = b.ui.At("MissileSlot", hud, {0, 0}, {198, 34}, {272, 88})->gameObject();
     b.stopDragRects.push_back(Rect(slot));
 
-    Button* fire = HudButton(b, "MissileFireButton", slot, {0, 0}, {0, 0}, {150, 88}, "", "M", Style::Dark);
+    Button* fire = HudButton(b, "MissileFireButton", slot, {0, 0}, {0, 0}, {150, 88}, "", "Missile", Style::Dark);
     b.ui.LabelAt("MissileTitle", fire->gameObject(), {0.5f, 1}, {0, -6}, {140, 22}, "MISSILE", 18, MenuArt::khaki);
     launcher.missilesShow = b.ui.LabelAt("MissileCount", fire->gameObject(), {0.5f, 0.5f}, {0, 0}, {140, 44}, "3", 32,
                                          MenuArt::white);
@@ -241,7 +244,7 @@ void BuildMissileControls(BattleBuild& b, GameObject* hud, BattleKeyboardControl
     });
     launcher.missileFireButton = fire->gameObject();
 
-    Button* ad = HudButton(b, "MissileAdButton", slot, {0, 0}, {0, 0}, {150, 88}, "", "M", Style::Primary);
+    Button* ad = HudButton(b, "MissileAdButton", slot, {0, 0}, {0, 0}, {150, 88}, "", "Missile", Style::Primary);
     b.ui.LabelAt("MissileAdTitle", ad->gameObject(), {0.5f, 1}, {0, -6}, {140, 22}, "+2 MISSILES", 17, MenuArt::ink);
     b.ui.LabelAt("MissileAdNote", ad->gameObject(), {0.5f, 0.5f}, {0, 2}, {140, 30}, "WATCH AD", 20, MenuArt::ink);
     ad->onClick.AddListener([self] {
@@ -250,7 +253,7 @@ void BuildMissileControls(BattleBuild& b, GameObject* hud, BattleKeyboardControl
     ad->gameObject()->SetActive(false);
     launcher.missileAdShowButton = ad->gameObject();
 
-    Button* lock = HudButton(b, "LockModeButton", slot, {0, 0}, {158, 0}, {114, 88}, "LOCK", "L", Style::Dark);
+    Button* lock = HudButton(b, "LockModeButton", slot, {0, 0}, {158, 0}, {114, 88}, "LOCK", "Lock", Style::Dark);
     GameObject* on = b.ui.At("LockOn", lock->gameObject(), {1, 1}, {-6, -6}, {30, 16})->gameObject();
     b.ui.Paint(on, Color(0.95f, 0.25f, 0.15f), MenuArt::Rounded())->raycastTarget = false;
     b.ui.Label("OnText", on, "ON", 11, MenuArt::white);
@@ -267,20 +270,21 @@ void BuildMissileControls(BattleBuild& b, GameObject* hud, BattleKeyboardControl
     // The launcher switches its panel on when it is there.
     launcher.missileUI = slot;
     slot->SetActive(false);
-    keys.buttons.push_back({KeyCode::M, fire});
-    keys.buttons.push_back({KeyCode::M, ad});
-    keys.buttons.push_back({KeyCode::L, lock});
+    const int missile = BattleKeyboardControls::Action("Missile");
+    keys.buttons.push_back({KeyCode::None, fire, missile});
+    keys.buttons.push_back({KeyCode::None, ad, missile});
+    keys.buttons.push_back({KeyCode::None, lock, BattleKeyboardControls::Action("Lock")});
 }
 
 void BuildStocks(BattleBuild& b, GameObject* hud, BattleKeyboardControls& keys) {
     FirstPersonController& fps = *b.fps;
     Ref<Health> health = b.health;
-    Button* kit = HudButton(b, "KitButton", hud, {0, 0}, {34, 34}, {150, 88}, "", "H", Style::Secondary);
+    Button* kit = HudButton(b, "KitButton", hud, {0, 0}, {34, 34}, {150, 88}, "", "Kit", Style::Secondary);
     b.ui.LabelAt("KitTitle", kit->gameObject(), {0.5f, 1}, {0, -6}, {140, 22}, "MEDKIT", 18, MenuArt::ink);
     fps.totalKitsShowText = b.ui.LabelAt("KitCount", kit->gameObject(), {0.5f, 0.5f}, {0, 0}, {140, 44}, "2", 32,
                                          MenuArt::ink);
     fps.useHealthKitButton = kit;
-    Button* adKit = HudButton(b, "KitAdButton", hud, {0, 0}, {34, 34}, {150, 88}, "", "H", Style::Primary);
+    Button* adKit = HudButton(b, "KitAdButton", hud, {0, 0}, {34, 34}, {150, 88}, "", "Kit", Style::Primary);
     b.ui.LabelAt("KitAdTitle", adKit->gameObject(), {0.5f, 1}, {0, -6}, {140, 22}, "FREE MEDKIT", 17, MenuArt::ink);
     b.ui.LabelAt("KitAdNote", adKit->gameObject(), {0.5f, 0.5f}, {0, 2}, {140, 30}, "WATCH AD", 20, MenuArt::ink);
     adKit->onClick.AddListener([health] {
@@ -290,8 +294,9 @@ void BuildStocks(BattleBuild& b, GameObject* hud, BattleKeyboardControls& keys) 
     fps.healthAdButton = adKit->gameObject();
 
     BuildMissileControls(b, hud, keys);
-    keys.buttons.push_back({KeyCode::H, kit});
-    keys.buttons.push_back({KeyCode::H, adKit});
+    const int medkit = BattleKeyboardControls::Action("Kit");
+    keys.buttons.push_back({KeyCode::None, kit, medkit});
+    keys.buttons.push_back({KeyCode::None, adKit, medkit});
 }
 
 }  // namespace
@@ -325,9 +330,9 @@ void BuildBattleHud(BattleBuild& b) {
     BuildTriggerButtons(b, hud, *b.keys);
     BuildZoomSlider(b, hud);
     BuildStocks(b, hud, *b.keys);
-    Button* pause = HudButton(b, "PauseButton", hud, {1, 1}, {-24, -20}, {96, 74}, "II", "ESC", Style::Dark);
+    Button* pause = HudButton(b, "PauseButton", hud, {1, 1}, {-24, -20}, {96, 74}, "II", "BattlePause", Style::Dark);
     OnManager(pause, &Manager::PauseFn);
-    b.keys->buttons.push_back({KeyCode::Escape, pause});
+    b.keys->buttons.push_back({KeyCode::None, pause, BattleKeyboardControls::Action("BattlePause")});
     b.keys->buttons.push_back({KeyCode::P, pause});
 
     auto* drag = b.fps->dragController.get();

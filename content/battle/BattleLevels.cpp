@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/battle/BattleIntro.h"
+#include "engine/ui/BindingLabel.h"
 #include "game/battle/BattleKeyboardControls.h"
 #include "game/battle/Manager.h"
 
@@ -175,7 +176,9 @@ void BuildBattleIntro(BattleBuild& b, const BattleLevelSpec* level) {
     skip->onClick.AddListener([self] {
         if (self) self->Skip();
     });
-    b.keys->buttons.push_back({KeyCode::Return, skip});
+    const int confirm = BattleKeyboardControls::Action("Confirm");
+    b.keys->buttons.push_back({KeyCode::None, skip, confirm});
+    BindingLabel::Add(skip->gameObject(), confirm);
     folder->SetActive(false);
     b.screens.startCutSceneFolder = folder;
 }

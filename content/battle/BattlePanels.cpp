@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/BindingLabel.h"
 #include "game/battle/BattleKeyboardControls.h"
 #include "game/battle/Manager.h"
 #include "game/shell/TransitionOverlay.h"
@@ -118,7 +119,9 @@ void BuildFailurePanel(BattleBuild& b, GameObject* canvas) {
     b.ui.LabelAt("FailureCashText", card, {0.5f, 1}, {0, -160}, {560, 50}, "-300 CASH", 40, MenuArt::alert);
     Button* retry = PanelButton(b, "RetryButton", card, {-135, 40}, "RETRY", "ENTER", Style::Primary, &Manager::RestartFn);
     PanelButton(b, "FailHomeButton", card, {135, 40}, "MAIN MENU", nullptr, Style::Dark, &Manager::HomeFn);
-    b.keys->buttons.push_back({KeyCode::Return, retry});
+    const int confirm = BattleKeyboardControls::Action("Confirm");
+    BindingLabel::Bind(retry->transform()->Find("Key")->gameObject()->GetComponent<Text>(), confirm);
+    b.keys->buttons.push_back({KeyCode::None, retry, confirm});
     b.screens.panels[Manager::failurePanelIndex] = panel;
 }
 
@@ -147,7 +150,10 @@ void BuildPausePanel(BattleBuild& b, GameObject* canvas) {
     Button* resume = PanelButton(b, "ResumeButton", card, {0, 128}, "RESUME", "ESC", Style::Primary, &Manager::ResumeFn);
     PanelButton(b, "PauseRestartButton", card, {-135, 40}, "RESTART", nullptr, Style::Secondary, &Manager::RestartFn);
     PanelButton(b, "PauseHomeButton", card, {135, 40}, "MAIN MENU", nullptr, Style::Dark, &Manager::HomeFn);
-    b.keys->buttons.push_back({KeyCode::Escape, resume});
+    // The pause action resumes too, counted as the same press as the pause.
+    const int pause = BattleKeyboardControls::Action("BattlePause");
+    BindingLabel::Bind(resume->transform()->Find("Key")->gameObject()->GetComponent<Text>(), pause);
+    b.keys->buttons.push_back({KeyCode::None, resume, pause});
     b.keys->buttons.push_back({KeyCode::P, resume});
     s.panels[Manager::pausePanelIndex] = panel;
 }
@@ -161,7 +167,9 @@ void BuildCompletionPanel(BattleBuild& b, GameObject* canvas) {
     Button* next = PanelButton(b, "NextButton", card, {0, 128}, "NEXT BATTLE", "ENTER", Style::Primary, &Manager::NextFn);
     PanelButton(b, "CompleteRestartButton", card, {-135, 40}, "REPLAY", nullptr, Style::Secondary, &Manager::RestartFn);
     PanelButton(b, "CompleteHomeButton", card, {135, 40}, "MAIN MENU", nullptr, Style::Dark, &Manager::HomeFn);
-    b.keys->buttons.push_back({KeyCode::Return, next});
+    const int confirm = BattleKeyboardControls::Action("Confirm");
+    BindingLabel::Bind(next->transform()->Find("Key")->gameObject()->GetComponent<Text>(), confirm);
+    b.keys->buttons.push_back({KeyCode::None, next, confirm});
     b.screens.panels[Manager::completionPanelIndex] = panel;
 }
 

@@ -112,5 +112,9 @@ Cutscene BuildContinueInvestigationCutscene(CampaignBuild& b, GameObject* parent
 // after the cutscene folders. Level 4's mid-stop cutscene (CampaignMidStop.cpp).
 void BuildCampaignFight(CampaignBuild& b);
 void BuildCampaignMidStop(CampaignBuild& b);
+// The HUD's buttons on their keys and controller buttons, with their labels (CampaignPadControls.cpp).
+void BuildCampaignPadControls(CampaignBuild& b);
+// The campaign's actions with their default keys and buttons (InputBindings).
+void DefineCampaignActions();
 
 }  // namespace fc

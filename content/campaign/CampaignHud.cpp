@@ -483,6 +483,7 @@ void BuildCampaignHud(CampaignBuild& b) {
         sparkle->transform()->SetLocalEulerAngles({-90, 0, 0});
         gm.trailerAttachParticles = sparkle;
     }
+    BuildCampaignPadControls(b);
 }
 
 }  // namespace fc

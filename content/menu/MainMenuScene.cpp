@@ -96,10 +96,12 @@ void BuildMainMenuScene(Scene& scene) {
     BuildMainPanel(b);
     BuildModePanel(b);
     BuildSettingsPanel(b);
+    BuildControlsPanel(b);
     BuildEconomyPanels(b);
     BuildCampaignLevelPanel(b);  // adds its loading panel
     BuildBattleLevelPanel(b);    // adds its loading panel
     BuildTransitionOverlays(b);
+    BuildMenuPadNavigation(b);
     b.profile->AdsImages = b.adBadges;
 }
 

@@ -11,6 +11,7 @@ namespace fc {
 class Button;
 class GameObject;
 class MainMenu;
+class ControlsRemapper;
 class ProfileSelection;
 class Scene;
 class Text;
@@ -36,6 +37,8 @@ struct MenuBuild {
     GameObject* shopPanel = nullptr;
     GameObject* wheelPanel = nullptr;
     GameObject* rewardCoinsPanel = nullptr;
+    GameObject* controlsPanel = nullptr;  // inside the settings panel
+    ControlsRemapper* controlsRemapper = nullptr;
 
     // What the economy's panels hook onto.
     GameObject* soldier = nullptr;  // the backdrop's soldier, dressed by the shop
@@ -64,6 +67,10 @@ void BuildProfilePanel(MenuBuild& b);
 void BuildMainPanel(MenuBuild& b);
 void BuildModePanel(MenuBuild& b);
 void BuildSettingsPanel(MenuBuild& b);
+// The key and controller mapping, opened from the settings (MenuControlsPanel.cpp).
+void BuildControlsPanel(MenuBuild& b);
+// Controller focus and the way back of every panel; after every panel is built.
+void BuildMenuPadNavigation(MenuBuild& b);
 void BuildEconomyPanels(MenuBuild& b);
 void BuildCampaignLevelPanel(MenuBuild& b);
 void BuildBattleLevelPanel(MenuBuild& b);

@@ -29,6 +29,14 @@ void WarnUnknownAxis(std::string_view name) {
 
 float RawKeyAxis(bool positive, bool negative) { return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f); }
 
+bool PadButtonValid(GamepadButton button) {
+    const int b = static_cast<int>(button);
+    return b >= 0 && b < gamepadButtonCount;
+}
+
+constexpr float stickDeadZone = 0.2f;
+constexpr float triggerDeadZone = 0.05f;
+
 }  // namespace
 
 int Input::touchCount() { return static_cast<int>(State().touches.size()); }
@@ -87,6 +95,40 @@ float Input::GetAxisRaw(std::string_view name) {
     }
     WarnUnknownAxis(name);
     return 0.0f;
+}
+
+bool Input::padConnected() { return State().padsConnected > 0; }
+
+bool Input::GetPadButton(GamepadButton button) {
+    return PadButtonValid(button) && State().padHeld[static_cast<int>(button)];
+}
+bool Input::GetPadButtonDown(GamepadButton button) {
+    return PadButtonValid(button) && State().padDown[static_cast<int>(button)];
+}
+bool Input::GetPadButtonUp(GamepadButton button) {
+    return PadButtonValid(button) && State().padUp[static_cast<int>(button)];
+}
+
+float Input::GetPadAxisRaw(GamepadAxis axis) {
+    const int a = static_cast<int>(axis);
+    return a >= 0 && a < gamepadAxisCount ? State().padAxis[a] : 0.0f;
+}
+
+float Input::GetPadAxis(GamepadAxis axis) {
+    const float raw = GetPadAxisRaw(axis);
+    if (axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger) {
+        if (raw <= triggerDeadZone) return 0.0f;
+        return (raw - triggerDeadZone) / (1.0f - triggerDeadZone);
+    }
+    // A stick's dead zone is round: a small push in any direction counts the
+    // same, so fine aiming works on the diagonals too.
+    const bool left = axis == GamepadAxis::LeftX || axis == GamepadAxis::LeftY;
+    const float x = GetPadAxisRaw(left ? GamepadAxis::LeftX : GamepadAxis::RightX);
+    const float y = GetPadAxisRaw(left ? GamepadAxis::LeftY : GamepadAxis::RightY);
+    const float size = std::sqrt(x * x + y * y);
+    if (size <= stickDeadZone) return 0.0f;
+    const float scaled = std::fmin(1.0f, (size - stickDeadZone) / (1.0f - stickDeadZone));
+    return raw / size * scaled;
 }
 
 }  // namespace fc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 #include "engine/math/Vector2.h"
@@ -56,6 +57,19 @@ public:
     static float GetAxis(std::string_view name);
     // The same without smoothing: -1, 0 or 1 from keys.
     static float GetAxisRaw(std::string_view name);
+
+    // The controller (every connected one feeds the same buttons). Held / went
+    // down / went up this frame, as keys are; a trigger counts as held past
+    // half way. A controller that goes releases everything it held.
+    static bool padConnected();
+    static bool GetPadButton(GamepadButton button);
+    static bool GetPadButtonDown(GamepadButton button);
+    static bool GetPadButtonUp(GamepadButton button);
+    // Sticks -1..1 (y up), triggers 0..1, with a dead zone near rest (a round
+    // 0.2 for a stick, 0.05 for a trigger) and the rest rescaled to the full range.
+    static float GetPadAxis(GamepadAxis axis);
+    // The same without the dead zone.
+    static float GetPadAxisRaw(GamepadAxis axis);
 };
 
 }  // namespace fc

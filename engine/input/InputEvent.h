@@ -11,9 +11,13 @@ namespace fc {
 // One raw event of the input feed, as a backend pushed it. Public so a
 // recorder can keep the exact feed of a frame and play it back later.
 struct InputEvent {
-    enum class Kind : std::uint8_t { MouseButton, MouseMotion, MouseWheel, Key, Text, Touch, Axis };
+    // PadButton: id a GamepadButton, `down`. PadAxis: id a GamepadAxis, value in
+    // x. PadDevice: a controller came (`down`) or went; id is the backend's
+    // device number.
+    enum class Kind : std::uint8_t { MouseButton, MouseMotion, MouseWheel, Key, Text, Touch, Axis, PadButton, PadAxis, PadDevice };
+    static constexpr Kind lastKind = Kind::PadDevice;
     Kind kind = Kind::MouseMotion;
-    std::int32_t id = 0;  // mouse button, key, finger or axis
+    std::int32_t id = 0;  // mouse button, key, finger, axis, pad button, pad axis or device
     bool down = false;
     TouchPhase phase = TouchPhase::Began;
     float x = 0.0f;

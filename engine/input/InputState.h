@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 #include "engine/math/Vector2.h"
@@ -31,6 +32,13 @@ struct InputState {
     float pushedVertical = 0.0f;
     float smoothHorizontal = 0.0f;
     float smoothVertical = 0.0f;
+
+    // The controller: every connected one feeds the same buttons and axes.
+    int padsConnected = 0;
+    std::array<bool, gamepadButtonCount> padHeld{};
+    std::array<bool, gamepadButtonCount> padDown{};
+    std::array<bool, gamepadButtonCount> padUp{};
+    std::array<float, gamepadAxisCount> padAxis{};
 };
 
 InputState& CurrentInputState();

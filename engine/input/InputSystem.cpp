@@ -57,6 +57,8 @@ struct Feed {
     std::array<bool, InputState::keyCount> keyClosed{};
     std::vector<int> fingersClosed;
     bool mouseClosed = false;
+    std::array<bool, gamepadButtonCount> padClosed{};
+    std::vector<int> padDevices;
     float clock = 0.0f;
     Vector2 lastTapPosition;
     float lastTapEnd = -1000.0f;
@@ -127,6 +129,7 @@ bool ChannelClosed(const RawEvent& e) {
         case EventKind::MouseMotion: return f.mouseClosed;
         case EventKind::Key: return f.keyClosed[e.id];
         case EventKind::Touch: return FingerClosed(e.id);
+        case EventKind::PadButton: return f.padClosed[static_cast<std::size_t>(e.id)];
         default: return false;
     }
 }
@@ -203,6 +206,66 @@ void ApplyAxis(InputState& s, const RawEvent& e) {
     }
 }
 
+// Trigger buttons hold past half way and let go below 0.4, so a trigger
+// resting near the middle does not chatter.
+constexpr float triggerPress = 0.5f;
+constexpr float triggerRelease = 0.4f;
+
+void SetPadButton(InputState& s, int button, bool down) {
+    if (s.padHeld[button] == down) return;
+    s.padHeld[button] = down;
+    (down ? s.padDown : s.padUp)[button] = true;
+    TheFeed().padClosed[static_cast<std::size_t>(button)] = true;
+}
+
+void ApplyPadAxis(InputState& s, const RawEvent& e) {
+    const auto axis = static_cast<GamepadAxis>(e.id);
+    const bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
+    s.padAxis[e.id] = Mathf::Clamp(e.x, trigger ? 0.0f : -1.0f, 1.0f);
+}
+
+// After the frame's events: a trigger button follows its axis, one
+// transition a frame like any button.
+void UpdateTriggerButtons(InputState& s) {
+    const struct {
+        GamepadAxis axis;
+        GamepadButton button;
+    } pairs[2] = {{GamepadAxis::LeftTrigger, GamepadButton::LeftTrigger},
+                  {GamepadAxis::RightTrigger, GamepadButton::RightTrigger}};
+    for (const auto& p : pairs) {
+        const int b = static_cast<int>(p.button);
+        if (TheFeed().padClosed[static_cast<std::size_t>(b)]) continue;
+        const float v = s.padAxis[static_cast<int>(p.axis)];
+        if (!s.padHeld[b] && v >= triggerPress) SetPadButton(s, b, true);
+        else if (s.padHeld[b] && v < triggerRelease) SetPadButton(s, b, false);
+    }
+}
+
+// A controller that goes lets go of everything at once: nothing stays held
+// or pushed with no device left to release it.
+void ReleasePad(InputState& s) {
+    for (int b = 0; b < gamepadButtonCount; ++b) {
+        if (!s.padHeld[b]) continue;
+        s.padHeld[b] = false;
+        s.padUp[b] = true;
+        s.padDown[b] = false;
+        TheFeed().padClosed[static_cast<std::size_t>(b)] = true;
+    }
+    s.padAxis.fill(0.0f);
+}
+
+void ApplyPadDevice(InputState& s, const RawEvent& e) {
+    auto& devices = TheFeed().padDevices;
+    const auto at = std::find(devices.begin(), devices.end(), e.id);
+    if (e.down) {
+        if (at == devices.end()) devices.push_back(e.id);
+    } else if (at != devices.end()) {
+        devices.erase(at);
+        ReleasePad(s);
+    }
+    s.padsConnected = static_cast<int>(devices.size());
+}
+
 void Apply(InputState& s, const RawEvent& e) {
     switch (e.kind) {
         case EventKind::MouseButton: ApplyMouseButton(s, e); break;
@@ -212,6 +275,9 @@ void Apply(InputState& s, const RawEvent& e) {
         case EventKind::Text: s.inputString.append(TheFeed().textPool, e.textBegin, e.textLength); break;
         case EventKind::Touch: ApplyTouch(e); break;
         case EventKind::Axis: ApplyAxis(s, e); break;
+        case EventKind::PadButton: SetPadButton(s, e.id, e.down); break;
+        case EventKind::PadAxis: ApplyPadAxis(s, e); break;
+        case EventKind::PadDevice: ApplyPadDevice(s, e); break;
     }
 }
 
@@ -256,6 +322,9 @@ void StartFrame(InputState& s) {
     s.inputString.clear();
     s.mouseScroll = Vector2::zero;
     f.keyClosed.fill(false);
+    s.padDown.fill(false);
+    s.padUp.fill(false);
+    f.padClosed.fill(false);
     f.fingersClosed.clear();
     f.mouseClosed = false;
 }
@@ -399,6 +468,40 @@ void InputSystem::PushAxis(std::string_view name, float value) {
     Push(e);
 }
 
+void InputSystem::PushPadButton(GamepadButton button, bool down) {
+    const int b = static_cast<int>(button);
+    if (b < 0 || b >= gamepadButtonCount) return;
+    // The triggers' buttons follow their axes.
+    if (button == GamepadButton::LeftTrigger || button == GamepadButton::RightTrigger) {
+        PushPadAxis(button == GamepadButton::LeftTrigger ? GamepadAxis::LeftTrigger : GamepadAxis::RightTrigger,
+                    down ? 1.0f : 0.0f);
+        return;
+    }
+    RawEvent e;
+    e.kind = EventKind::PadButton;
+    e.id = b;
+    e.down = down;
+    Push(e);
+}
+
+void InputSystem::PushPadAxis(GamepadAxis axis, float value) {
+    const int a = static_cast<int>(axis);
+    if (a < 0 || a >= gamepadAxisCount) return;
+    RawEvent e;
+    e.kind = EventKind::PadAxis;
+    e.id = a;
+    e.x = std::isfinite(value) ? value : 0.0f;
+    Push(e);
+}
+
+void InputSystem::PushPadDevice(int device, bool connected) {
+    RawEvent e;
+    e.kind = EventKind::PadDevice;
+    e.id = device;
+    e.down = connected;
+    Push(e);
+}
+
 void InputSystem::InjectTouch(int fingerId, TouchPhase phase, float x, float y) { PushTouch(fingerId, phase, x, y); }
 
 void InputSystem::InjectTouchDrag(float x1, float y1, float x2, float y2, float seconds, int fingerId) {
@@ -435,6 +538,7 @@ void InputSystem::BeginFrame(float deltaTime) {
     StartFrame(s);
     AdvanceGestures(deltaTime);
     ProcessQueue(s, deltaTime);
+    UpdateTriggerButtons(s);
     ReportTouches(s, deltaTime);
     UpdateAxes(s, deltaTime);
 }
@@ -466,6 +570,10 @@ void InputSystem::PushRecorded(const InputEvent& event, std::string_view text) {
         f.textPool.append(text);
     }
     if (e.kind == EventKind::Key && !ValidKey(static_cast<KeyCode>(e.id))) return;
+    // A damaged file's ids must not index past the pad's arrays.
+    if (e.kind == EventKind::PadButton && (e.id < 0 || e.id >= gamepadButtonCount)) return;
+    if (e.kind == EventKind::PadAxis && (e.id < 0 || e.id >= gamepadAxisCount)) return;
+    if (e.kind == EventKind::Axis && (e.id < 0 || e.id > static_cast<int>(AxisId::Vertical))) return;
     f.incoming.push_back(e);
 }
 

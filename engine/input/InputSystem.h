@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/Gamepad.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/TouchPhase.h"
@@ -38,6 +39,16 @@ public:
     // Analog axes by name: "tilt" (-1..1, device tilt left/right), "Horizontal",
     // "Vertical". A value of 0 hands control back to the keyboard.
     static void PushAxis(std::string_view name, float value);
+
+    // A game controller (the SDL window's, or ScriptedGamepad for tests and
+    // scripts). A button shows one transition a frame like a key; an axis
+    // value is clamped to its range (sticks -1..1 with y up, triggers 0..1);
+    // a trigger past half way also holds its trigger button. `device` is the
+    // backend's number for the controller; when one goes, every button is
+    // released and every axis returns to rest.
+    static void PushPadButton(GamepadButton button, bool down);
+    static void PushPadAxis(GamepadAxis axis, float value);
+    static void PushPadDevice(int device, bool connected);
 
     // Scripted input (tests, the script driver). Same queue as the feed above.
     static void InjectTouch(int fingerId, TouchPhase phase, float x, float y);

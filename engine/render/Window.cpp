@@ -7,6 +7,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SdlGamepads.h"
 #include "engine/render/SdlInput.h"
 #include "engine/render/Texture2D.h"
 
@@ -24,6 +25,7 @@ struct Window::Impl {
     int appliedFrameRate = 0;  // what the swap interval was set for
     Uint64 nextFrameAt = 0;
     int fullScreenListener = 0;
+    SdlGamepads gamepads;
 };
 
 namespace {
@@ -116,6 +118,7 @@ bool Window::Open(const Options& options) {
     RefreshScreenSize();
     Screen::SetFullScreen(options.fullScreen);
     impl->fullScreenListener = Screen::fullScreenChanged().AddListener([this](bool value) { ApplyFullScreen(value); });
+    impl->gamepads.Start();
     Log::Info("Window: " + std::to_string(width()) + "x" + std::to_string(height()) + " opened");
     return true;
 }
@@ -129,6 +132,7 @@ void Window::Close() {
     }
     if (impl->fullScreenListener) Screen::fullScreenChanged().RemoveListener(impl->fullScreenListener);
     impl->fullScreenListener = 0;
+    impl->gamepads.Stop();
     if (impl->context) SDL_GL_DeleteContext(impl->context);
     if (impl->window) SDL_DestroyWindow(impl->window);
     impl->context = nullptr;
@@ -179,6 +183,7 @@ void Window::PumpEvents() {
             continue;
         }
         if (e.type == SDL_KEYDOWN && !e.key.repeat) HandleWindowKey(e.key.keysym.sym);
+        if (impl->gamepads.Translate(e)) continue;
         SdlInput::Translate(e, drawH, sx, sy);
     }
 }

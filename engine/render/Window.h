@@ -12,7 +12,7 @@ class Texture2D;
 
 // The desktop window: an SDL2 window with an OpenGL 3.3 core context. It owns
 // the OS event loop and turns its events into the input feed (mouse = touch,
-// keys, typed text), Screen size changes and Application::Quit on close.
+// keys, typed text, game controllers), Screen size changes and Application::Quit on close.
 //
 //     Window window;
 //     if (!window.Open()) { /* no display: suggest --headless */ }

@@ -31,7 +31,15 @@ void CameraDragController::ApplyDrag(const Vector2& fingerMovement) {
         Mathf::Clamp(targetRotation.y + fingerMovement.y * verticalSensitivity, minVerticalAngle, maxVerticalAngle);
 }
 
+void CameraDragController::ApplyStick() {
+    const Vector2 stick(Input::GetPadAxis(GamepadAxis::RightX), Input::GetPadAxis(GamepadAxis::RightY));
+    if (stick.x == 0.0f && stick.y == 0.0f) return;
+    // Scaled time: a paused battle does not turn.
+    ApplyDrag(stick * (stickPixelsPerSecond * Time::deltaTime));
+}
+
 void CameraDragController::Update() {
+    ApplyStick();
     if (Input::touchCount() == 0) {
         dragging = false;
         activeFingerId = -1;

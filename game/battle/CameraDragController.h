@@ -18,7 +18,7 @@ class Transform;
 // without limit, pitch between the two angles, smoothed, and the held gun
 // trailing the view. A drag starts only inside the drag area and outside
 // every stop rectangle (the HUD buttons), so pressing fire does not turn the
-// view.
+// view. The controller's right stick aims the same way.
 class CameraDragController : public Behaviour {
 public:
     // ---- scene-configured ----
@@ -31,6 +31,9 @@ public:
     float smoothTime = 0.05f;
     float minVerticalAngle = -45.0f;
     float maxVerticalAngle = 60.0f;
+    // The right stick turns the view as a finger moving this many pixels a
+    // second would, through the same smoothing as a drag.
+    float stickPixelsPerSecond = 900.0f;
 
     // ---- run time (x yaw, y pitch; degrees) ----
     Vector2 targetRotation;
@@ -54,6 +57,7 @@ public:
 
 private:
     void ApplyDrag(const Vector2& fingerMovement);
+    void ApplyStick();
 };
 
 }  // namespace fc

@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "kits/joystick/HudArt.h"
+#include "engine/ui/BindingLabel.h"
 #include "kits/joystick/HudLayout.h"
 #include "kits/vehicle/HoldButton.h"
 #include "kits/vehicle/SteeringWheelControl.h"
@@ -57,6 +58,16 @@ GameObject* MakeDrivingHud(Scene& scene, VehicleController* vehicle, std::string
     controls->brakeButton = Pedal(scene, "BrakeButton", root, {1, 0}, {-200, 30}, {140, 170}, brake, "BRAKE");
     controls->gasButton = Pedal(scene, "GasButton", root, {1, 0}, {-30, 30}, {150, 210}, gas, "GAS");
     controls->handbrakeButton = Pedal(scene, "HandbrakeButton", root, {1, 0}, {-200, 215}, {140, 70}, plate, "HAND");
+    // Each control shows its key and controller binding.
+    VehicleHudControls::DefineActions();
+    BindingLabel::Add(controls->brakeButton->gameObject(), VehicleHudControls::brakeAction());
+    BindingLabel::Add(controls->gasButton->gameObject(), VehicleHudControls::gasAction());
+    BindingLabel::Add(controls->handbrakeButton->gameObject(), VehicleHudControls::handbrakeAction());
+    for (GameObject* steer : {buttons, wheelGroup->gameObject()}) {
+        RectTransform* hint = HudLayout::Box(scene, "SteerBinding", steer, {0.5f, 1}, {0, 22}, {150, 20});
+        HudLayout::Paint(hint->gameObject(), Color(0, 0, 0, 0.45f))->raycastTarget = false;
+        HudLayout::Label(scene, "Text", hint->gameObject(), "A D / STICK", 13, ink);
+    }
 
     // Read-outs, top centre.
     RectTransform* gauge = HudLayout::Box(scene, "Gauges", root, {0.5f, 1}, {0, -16}, {260, 56});

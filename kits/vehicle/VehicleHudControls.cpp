@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputBindings.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Text.h"
 #include "kits/vehicle/HoldButton.h"
@@ -20,7 +21,44 @@ namespace {
 
 bool Held(const Ref<HoldButton>& button) { return button && button->isActiveAndEnabled() && button->pressed(); }
 
+// How far an action is pressed: a trigger it is bound to as far as it is
+// pulled, else 1 while its key or button is held.
+float ActionAmount(int action, bool keys) {
+    const GamepadButton b = InputBindings::button(action);
+    float amount = keys && Input::GetKey(InputBindings::key(action)) ? 1.0f : 0.0f;
+    if (b == GamepadButton::RightTrigger) amount = std::max(amount, Input::GetPadAxis(GamepadAxis::RightTrigger));
+    else if (b == GamepadButton::LeftTrigger) amount = std::max(amount, Input::GetPadAxis(GamepadAxis::LeftTrigger));
+    else if (Input::GetPadButton(b)) amount = 1.0f;
+    return amount;
+}
+
 }  // namespace
+
+void VehicleHudControls::DefineActions() {
+    InputBindings::Define("Gas", "GAS", "Truck", KeyCode::W, GamepadButton::RightTrigger);
+    InputBindings::Define("Brake", "BRAKE", "Truck", KeyCode::S, GamepadButton::LeftTrigger);
+    InputBindings::Define("Handbrake", "HANDBRAKE", "Truck", KeyCode::Space, GamepadButton::A);
+}
+
+int VehicleHudControls::gasAction() { return InputBindings::Find("Gas"); }
+int VehicleHudControls::brakeAction() { return InputBindings::Find("Brake"); }
+int VehicleHudControls::handbrakeAction() { return InputBindings::Find("Handbrake"); }
+
+void VehicleHudControls::Awake() {
+    DefineActions();
+    gas = gasAction();
+    brake = brakeAction();
+    handbrake = handbrakeAction();
+}
+
+void VehicleHudControls::ReadController(VehicleInputs& in) const {
+    in.throttle = std::max(in.throttle, ActionAmount(gas, keyboard));
+    in.brake = std::max(in.brake, ActionAmount(brake, keyboard));
+    in.handbrake = in.handbrake || Input::GetPadButton(InputBindings::button(handbrake)) ||
+                   (keyboard && Input::GetKey(InputBindings::key(handbrake)));
+    const float stick = Input::GetPadAxis(GamepadAxis::LeftX);
+    if (std::fabs(stick) > std::fabs(in.steer)) in.steer = stick;
+}
 
 void VehicleHudControls::OnEnable() {
     buttonSteer = 0.0f;
@@ -74,8 +112,8 @@ void VehicleHudControls::Update() {
         in.throttle = std::max(in.throttle, std::max(vertical, 0.0f));
         in.brake = std::max(in.brake, std::max(-vertical, 0.0f));
         if (std::fabs(horizontal) > std::fabs(in.steer)) in.steer = horizontal;
-        in.handbrake = in.handbrake || Input::GetKey(KeyCode::Space);
     }
+    ReadController(in);
     v->inputs = in;
     ShowGauges();
 }

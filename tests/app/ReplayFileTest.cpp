@@ -1,6 +1,7 @@
 #include "app/ReplayFile.h"
 #include "app/ReplayRecorder.h"
 #include "engine/core/AllocationStats.h"
+#include "engine/input/Gamepad.h"
 #include "engine/platform/LogCapture.h"
 #include "tests/engine/platform/TempDir.h"
 
@@ -85,6 +86,75 @@ TEST(ReplayFileTest, AFileReadsBackAsRecorded) {
     EXPECT_FALSE(file->NextFrame(frame));
 }
 
+TEST(ReplayFileTest, ControllerEventsReadBackAsRecorded) {
+    TempDir dir;
+    const auto path = dir.path() / "pad.fcr";
+    {
+        ReplayRecorder recorder(path.string());
+        std::string why;
+        ASSERT_TRUE(recorder.Open(why)) << why;
+        recorder.WriteHeader(ReplayHeader{build});
+        InputEvent events[3];
+        events[0].kind = InputEvent::Kind::PadDevice;
+        events[0].id = 7;
+        events[0].down = true;
+        events[1].kind = InputEvent::Kind::PadButton;
+        events[1].id = static_cast<int>(GamepadButton::Y);
+        events[1].down = true;
+        events[2].kind = InputEvent::Kind::PadAxis;
+        events[2].id = static_cast<int>(GamepadAxis::RightX);
+        events[2].x = -0.75f;
+        recorder.BeginFrame(0.02f);
+        recorder.OnInputFrame(0.02f, events, {});
+        ASSERT_TRUE(recorder.Finish());
+    }
+    std::string why;
+    std::optional<ReplayFile> file = ReplayFile::Parse(ReadAll(path), build, why);
+    ASSERT_TRUE(file) << why;
+    ReplayFrame frame;
+    ASSERT_TRUE(file->NextFrame(frame));
+    ASSERT_EQ(frame.events.size(), 3u);
+    EXPECT_EQ(frame.events[0].kind, InputEvent::Kind::PadDevice);
+    EXPECT_EQ(frame.events[0].id, 7);
+    EXPECT_TRUE(frame.events[0].down);
+    EXPECT_EQ(frame.events[1].kind, InputEvent::Kind::PadButton);
+    EXPECT_EQ(frame.events[1].id, static_cast<int>(GamepadButton::Y));
+    EXPECT_EQ(frame.events[2].kind, InputEvent::Kind::PadAxis);
+    EXPECT_EQ(frame.events[2].x, -0.75f);
+}
+
+TEST(ReplayFileTest, AMemoryCopyIsACompleteFileMarkedWhereToWatchFromAndRecordingGoesOn) {
+    TempDir dir;
+    auto copy = ReplayRecorder::InMemory(1u << 20);
+    copy->WriteHeader(ReplayHeader{build});
+    const InputEvent touch = Touch(TouchPhase::Began, 5, 6);
+    for (int i = 0; i < 3; ++i) {
+        copy->BeginFrame(0.5f);
+        copy->OnInputFrame(0.5f, {&touch, 1}, {});
+    }
+    std::string why;
+    ASSERT_TRUE(copy->SaveCopy((dir.path() / "first.fcr").string(), 2, why)) << why;
+    copy->BeginFrame(0.25f);
+    ASSERT_TRUE(copy->SaveCopy((dir.path() / "second.fcr").string(), 1, why)) << why;
+
+    std::optional<ReplayFile> first = ReplayFile::Parse(ReadAll(dir.path() / "first.fcr"), build, why);
+    ASSERT_TRUE(first) << why;
+    EXPECT_EQ(first->frameCount(), 3u);
+    EXPECT_EQ(first->watchFrom(), 2u);
+    ReplayFrame frame;
+    int frames = 0;
+    while (first->NextFrame(frame)) {
+        ++frames;
+        ASSERT_EQ(frame.events.size(), 1u);
+        EXPECT_EQ(frame.events[0].x, 5.0f);
+    }
+    EXPECT_EQ(frames, 3);
+    std::optional<ReplayFile> second = ReplayFile::Parse(ReadAll(dir.path() / "second.fcr"), build, why);
+    ASSERT_TRUE(second) << why;
+    EXPECT_EQ(second->frameCount(), 4u);
+    EXPECT_EQ(second->watchFrom(), 1u);
+}
+
 struct Refusal {
     const char* name;
     std::string (*spoil)(std::string bytes);
@@ -99,7 +169,8 @@ const Refusal refusals[] = {
     {"TrailingBytes", [](std::string b) { return b + "x"; }, "it is damaged (bytes after its end record)"},
     {"NotAReplay", [](std::string) { return std::string("wait 1\n"); }, "it is not a replay file"},
     {"Empty", [](std::string) { return std::string(); }, "it is not a replay file"},
-    {"OtherFormat", [](std::string b) { b[4] = 9; return b; }, "its format version 9 is not the one this build reads (1)"},
+    {"OtherFormat", [](std::string b) { b[4] = 9; return b; }, "its format version 9 is not the one this build reads (2)"},
+    {"FormatBeforeControllers", [](std::string b) { b[4] = 1; return b; }, "its format version 1 is not the one this build reads (2)"},
 };
 
 class ReplayRefusalTest : public ::testing::TestWithParam<Refusal> {};

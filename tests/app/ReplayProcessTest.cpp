@@ -96,6 +96,27 @@ TEST_F(ReplayProcessTest, ADriveOfTheTestTrackReplaysHeadlessToTheSameStateAndSa
     ExpectReplayMatches(replay, dir / "played", false);
 }
 
+// The controller alone from the menu into a battle, then F9: the copy it
+// writes in the data folder replays to the state the run had at the press.
+TEST_F(ReplayProcessTest, TheCopyF9KeepsReplaysToTheStateAtThePress) {
+    const Finished run = RunFrontline({"--headless", "--data-dir", (dir / "played-live").string(), "--scene", "MainMenu",
+                                       "--script", (SourceDir() / "tests/scripts/pad_menu_battle_f9.txt").string()},
+                                      options);
+    ASSERT_EQ(run.code, 0) << run.output;
+    std::smatch m;
+    const std::regex saved(R"(Replay: saved '([^']+)': the run from its start, (\d+) frames, to watch from frame (\d+) )"
+                           R"(\(the last \d+ s\); final state hash ([0-9a-f]{16}))");
+    ASSERT_TRUE(std::regex_search(run.output, m, saved)) << run.output;
+    const std::filesystem::path copy = m[1].str();
+    EXPECT_EQ(copy.parent_path(), dir / "played-live" / "Replays");
+    EXPECT_EQ(m[3].str(), "0");  // a run shorter than 60 s is watched whole
+    const Finished replay =
+        RunFrontline({"--headless", "--data-dir", (dir / "played").string(), "--replay", copy.string()}, options);
+    ASSERT_EQ(replay.code, 0) << replay.output;
+    EXPECT_EQ(HashIn(replay.output, "replay"), m[2].str() + " frames, " + m[4].str()) << replay.output;
+    EXPECT_NE(replay.output.find("Scene 'Battle' loaded"), std::string::npos) << replay.output;
+}
+
 TEST_F(ReplayProcessTest, ABadFileIsOneLineAndExit2BeforeAnythingStarts) {
     RecordBattle();
     std::ifstream in(recording, std::ios::binary);
