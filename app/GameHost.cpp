@@ -7,6 +7,7 @@
 #include "app/ServiceScriptVerbs.h"
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
+#include "app/StickScriptVerbs.h"
 #include "app/PadScriptVerbs.h"
 #include "app/TouchScriptVerbs.h"
 #include "content/battle/BattleScriptCommands.h"
@@ -287,6 +288,7 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
     RegisterKitScriptVerbs();
     RegisterDriveUntilVerb();
     RegisterTouchScriptVerbs();
+    RegisterStickScriptVerbs();
     RegisterPadScriptVerbs();
     ScriptDriver::AddVerb("track", 1, 1, [](const ScriptCommand& command) { return TrackSoldierSight(command.args[0].text); });
     ScriptParseResult parsed = ParseScript(*text);

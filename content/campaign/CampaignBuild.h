@@ -6,6 +6,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/PrimitiveMesh.h"
+#include "kits/character/OnFootSoldier.h"
 
 #include <memory>
 #include <string_view>
@@ -75,6 +76,7 @@ struct CampaignBuild {
     MiniMapRoads* roads = nullptr;
     GameObject* rainFall = nullptr;  // rides above the truck, on in a rain zone
     GameObject* bank = nullptr;      // level 3's bank (the bomb stands in it)
+    OnFootHud footHud;                    // the on-foot HUD ("TpsCanvas"); level 0's drills drive their soldier with it
     // The parking rings by level number, then [5]: level 4's last ring.
     std::vector<Ref<GameObject>> rings = std::vector<Ref<GameObject>>(6);
 
@@ -99,6 +101,10 @@ void BuildCampaignRoute(CampaignBuild& b);    // gates, toll, rings, volumes, ra
 void BuildCampaignRig(CampaignBuild& b);      // the level's truck, the trailer, the cargo (CampaignTruck.cpp)
 void BuildCampaignSoldier(CampaignBuild& b);  // the on-foot soldier and his HUD (CampaignSoldier.cpp)
 void BuildCampaignHud(CampaignBuild& b);      // cameras, HUD, minimap, panels, music (CampaignHud.cpp)
+void BuildCampaignBootCamp(CampaignBuild& b); // level 0: the drill lanes, platoon, drill soldier and HUD (CampaignBootCamp.cpp)
+// Level 0: the drills' rows of the intro's table (the platoon's march, the two drills' signals).
+struct CutsceneTable;
+void AddBootCampDrills(CampaignBuild& b, CutsceneTable& table);
 // The level's cutscenes and their canvas (CampaignCutscenes.cpp): the intro of levels 0, 2, 3 in
 // `Cutscene<N>`, the missile cutscene (level 1), the mid-route cutscene (level 4), the endings of 0, 1, 4, the
 // skip buttons with their ad badges, subtitles, the environment's prefab. After the groups exist (Cutscenes).

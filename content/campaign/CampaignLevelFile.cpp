@@ -104,6 +104,12 @@ public:
         spec.route = Route(Member(root, "route", "", true), spec.roads.front());
         if (const Json* scenery = Optional(root, "scenery")) spec.scenery = Scenery(*scenery);
         if (Optional(root, "bombCode")) spec.bombCode = BombCode(root);
+        if (const Json* camp = Optional(root, "bootCamp")) {
+            if (spec.level != 0) throw Refused{"bootCamp", "only level 0 has the boot camp"};
+            BootCampRead read = BootCampFile::Read(*camp);
+            if (!read.ok) throw Refused{"bootCamp." + read.field, read.problem};
+            spec.bootCamp = std::move(read.camp);
+        }
         return spec;
     }
 
@@ -366,6 +372,7 @@ void CheckCourse(const CampaignLevelSpec& spec) {
         need(spec.poses.contains(name), std::string("poses.") + name, "missing (level " + std::to_string(spec.level) + " needs it)");
     };
     const int n = spec.level;
+    if (n == 0) need(spec.bootCamp.has_value(), "bootCamp", "missing (level 0 opens with the boot camp's drills)");
     if (n == 0 || n == 1) {
         need(spec.trailer.has_value(), "trailer", "missing (this level tows a trailer)");
         need(spec.hitchPose.has_value(), "hitchPose", "missing (this level hitches a trailer)");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/campaign/BootCampFile.h"
 #include "engine/math/Vector3.h"
 
 #include <filesystem>
@@ -102,6 +103,8 @@ struct CampaignLevelSpec {
     std::map<std::string, CampaignPose, std::less<>> poses;
     std::vector<RouteItem> route;
     std::vector<SceneryItem> scenery;
+    // Level 0's boot camp: the drill lanes, their hurdles and wires, the props, the marching platoon.
+    std::optional<BootCampSpec> bootCamp;
     // The bomb's code (level 3): the clues show its digits, the ad reveals it, the bomb takes it.
     std::string bombCode;
     std::vector<CampaignFight> fights;  // "fights": levels 2 and 4, one each

@@ -233,6 +233,7 @@ void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level) {
     BuildCampaignRig(b);
     BuildCampaignSoldier(b);
     BuildCampaignHud(b);
+    BuildCampaignBootCamp(b);
     Cutscenes(b);
     BuildCampaignCutscenes(b);
     BuildCampaignFight(b);

@@ -117,7 +117,10 @@ void BuildCampaignSoldier(CampaignBuild& b) {
     reactions->animationsHandler = b.handler;
     reactions->bombCode = b.spec.bombCode;
     Camera3rd(b, soldier);
-    BindOnFootHud(FootHud(b), onFoot);
+    b.footHud = FootHud(b);
+    b.handler->jumpBton = b.footHud.jump->gameObject();
+    // Level 0's drills take the HUD for their own soldier (CampaignBootCamp.cpp).
+    if (b.level != 0) BindOnFootHud(b.footHud, onFoot);
     gm.hudNavigationSettings.tpsHnsPlayer = soldier->transform();
 }
 

@@ -8,9 +8,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/GetWaitDelay.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "game/ads/AdmobAdManager.h"
 #include "game/ads/CallAds.h"
 #include "game/campaign/CampaignRules.h"
@@ -246,6 +249,7 @@ Routine AnimationsHandler::EndAnimationDely() {
 }
 
 void AnimationsHandler::AfterIntroBlack() {
+    EndDrills();
     SetActive(blackPanel, false);
     CreateEnv();
     SetActive(tutorialSkipButton, false);
@@ -483,6 +487,16 @@ void AnimationsHandler::ToogleTpsController(bool enabled) {
         }
     }
     SetActive(blackPanel, false);
+}
+
+// The drive takes over from the drills, however they ended (the crawling
+// drill's finish, the tutorial skip): their HUD, notices and soldier stop.
+void AnimationsHandler::EndDrills() {
+    for (const Ref<GameObject>* off : {&jumpOverObstacleInstruction, &crawlingInstruction, &redPanel, &stayInLinePanel}) {
+        SetActive(*off, false);
+    }
+    if (GameManager* gm = Gm.get(); gm && gm->tpsCharacterThings.tpsCanvas) gm->tpsCharacterThings.tpsCanvas->SetEnabled(false);
+    if (StarterController* legs = thirdPersonController.get()) legs->SetEnabled(false);
 }
 
 void AnimationsHandler::ProneBtonSet() {

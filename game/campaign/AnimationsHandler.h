@@ -38,6 +38,10 @@ public:
     static constexpr double lvl1SkipTime = 70.0;
     // Where level 0's intro goes on after the jumping drill; the crawling drill starts just after.
     static constexpr double lvl1CrawlingTime = 71.0;
+    // The drills' signals (PauseLvl1Animation, ToogleTpsController(true)) sit just after those
+    // times: a jump to a time does not fire a signal standing exactly there.
+    static constexpr double lvl1JumpingDrillSignal = lvl1SkipTime + 0.05;
+    static constexpr double lvl1CrawlingDrillSignal = lvl1CrawlingTime + 0.05;
     static constexpr float fastForwardScale = 6.0f;
     static constexpr float lvl1EndBlackSeconds = 2.2f;
     static constexpr float missileCutsceneDelay = 0.5f;
@@ -67,7 +71,6 @@ public:
     std::vector<Ref<GameObject>> AdsImages;  // the ad badges of the two skip buttons
 
     // ---- the drills of level 0 (the boot camp's own fields and operations) ----
-    // (lvl1AnimationFolder, tutorialSkipButton and tpsCharacterForCutScene are above.)
     Ref<StarterController> thirdPersonController;  // the drill soldier's; its animator takes "Walk", "Prone"
     Ref<CapsuleCollider> tpsCapsuleCollider;
     Ref<CharacterController> characterController;
@@ -82,11 +85,10 @@ public:
     Ref<Transform> crawlingStartPos;
     std::vector<Ref<GameObject>> Lvl1ArmyCandidates;
     std::vector<Ref<GameObject>> healthImages;  // five markers
-    // ---- boot-camp drills: state ----
     int counter = 0;        // 0 before the drills, 1 jumping, 2 crawling
     int colliderCount = 0;  // 0 standing, 1 prone
 
-    // ---- boot-camp drills: operations (timeline signals, buttons, delayed calls) ----
+    // Operations: timeline signals, buttons, delayed calls.
     static constexpr float proneHeight = 0.2f, proneCenterY = 0.01f, proneSpeed = 1.5f;
     static constexpr float standingHeight = 1.9f, standingCenterY = 0.93f, standingSpeed = 7.0f;
     static constexpr float walkAgainDelay = 0.7f;  // standing up, then walking
@@ -99,6 +101,8 @@ public:
     void PauseLvl1Animation();
     void ToogleTpsController(bool enabled);
     void ProneBtonSet();
+    // At the end of level 0's intro: the drills' HUD and notices go, their soldier stands.
+    void EndDrills();
     // ---- end of the drills ----
 
     AnimationsHandler();

@@ -162,7 +162,8 @@ void GameManager::SetUpSky() {
 void GameManager::SetUpSoldier() {
     const bool withSoldier = CampaignRules::HasSoldier(level);
     TpsCharacterThings& t = tpsCharacterThings;
-    if (t.tpsCanvas) t.tpsCanvas->gameObject()->SetActive(withSoldier);
+    // Level 0's drills run their soldier with the on-foot HUD.
+    if (t.tpsCanvas) t.tpsCanvas->gameObject()->SetActive(withSoldier || level == 0);
     if (t.tpsCharacter) t.tpsCharacter->gameObject()->SetActive(withSoldier);
     if (t.tpsCameraController) t.tpsCameraController->gameObject()->SetActive(withSoldier);
     if (!withSoldier) return;

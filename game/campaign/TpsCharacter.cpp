@@ -5,6 +5,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/GetWaitDelay.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
@@ -53,8 +54,16 @@ void TpsCharacter::OnEnable() {
 }
 
 void TpsCharacter::OnDisable() {
-    // His routines ended with him; a hit half processed counts as done.
+    // His routines ended with him: what they had put up comes down, and a hit
+    // half processed is done.
+    AnimationsHandler* drill = animationsHandler.get();
+    if (collisionHealthCounter != 0 && drill) SetActive(drill->redPanel, false);
+    if (respawning) {
+        SetActive(respawnRing, false);
+        if (drill) SetActive(drill->stayInLinePanel, false);
+    }
     revealing = false;
+    respawning = false;
     collisionHealthCounter = 0;
 }
 
@@ -71,9 +80,17 @@ void TpsCharacter::OnCollisionEnter(const Collision& collision) {
     if (other) ObstacleHit(*other);
 }
 
-// The drill soldier's controller meets the hurdle in its sweep.
+// The drill soldier's controller meets the hurdle in its sweep, every move
+// while he pushes against it: only the first move of a contact is a hit, as a
+// body's contact counts once on entering.
 void TpsCharacter::OnControllerColliderHit(const ControllerColliderHit& hit) {
-    if (hit.collider) ObstacleHit(*hit.collider->gameObject());
+    if (hit.collider == nullptr) return;
+    GameObject* other = hit.collider->gameObject();
+    if (!other->CompareTag("Obstacle")) return;
+    const bool touching = other == obstacleTouched.get() && lastTouchFrame >= Time::frameCount - 1;
+    obstacleTouched = other;
+    lastTouchFrame = Time::frameCount;
+    if (!touching) ObstacleHit(*other);
 }
 
 void TpsCharacter::ObstacleHit(GameObject& obstacle) {
@@ -101,8 +118,10 @@ Routine TpsCharacter::ObstacleDely() {
             if (GameObject* marker = ObjectLists::At(drill->healthImages, i)) marker->SetActive(false);
         }
     }
-    co_await GetWaitDelay::GetWait(1.0f);
+    // Counted at once: a hit whose routine is cut short (the soldier switched
+    // off) still cost its marker.
     healthCounter = std::min(healthCounter + 1, lastHit + 1);
+    co_await GetWaitDelay::GetWait(1.0f);
     collisionHealthCounter = 0;
     co_await GetWaitDelay::GetWait(0.5f);
     if (drill) SetActive(drill->redPanel, false);
@@ -114,7 +133,11 @@ void TpsCharacter::StopDrillControls() {
     EnableCanvas(false);
     if (auto* starter = GetComponent<StarterController>()) starter->SetEnabled(false);
     if (auto* kit = GetComponent<ThirdPersonController>()) kit->SetEnabled(false);
-    if (AnimationsHandler* drill = animationsHandler.get()) Enable(drill->thirdPersonController, false);
+    if (AnimationsHandler* drill = animationsHandler.get()) {
+        Enable(drill->thirdPersonController, false);
+        // Nor can the training be skipped into the drive.
+        SetActive(drill->tutorialSkipButton, false);
+    }
 }
 
 void TpsCharacter::PlaceAtStart(const Transform& start) {
@@ -127,6 +150,7 @@ void TpsCharacter::PlaceAtStart(const Transform& start) {
 
 Routine TpsCharacter::RespawnDely() {
     AnimationsHandler* drill = animationsHandler.get();
+    respawning = true;
     SetActive(respawnRing, true);
     EnableCanvas(false);
     co_await GetWaitDelay::GetWait(0.5f);
@@ -141,6 +165,7 @@ Routine TpsCharacter::RespawnDely() {
     co_await GetWaitDelay::GetWait(0.5f);
     if (!DrillOver()) EnableCanvas(true);
     if (drill) SetActive(drill->stayInLinePanel, false);
+    respawning = false;
 }
 
 Routine TpsCharacter::FinishDely(Ref<GameObject> volume) {

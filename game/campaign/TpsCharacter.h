@@ -87,6 +87,9 @@ private:
     bool failed = false;
     bool revealing = false;
     bool loggedMarkers = false;
+    bool respawning = false;
+    Ref<GameObject> obstacleTouched;  // the obstacle the controller pushed against last
+    int lastTouchFrame = -2;
     std::deque<Reveal> reveals;
 };
 

@@ -72,7 +72,8 @@ protected:
         h.crawlingStartPos = Marker("CrawlingStart", {-30, 0.1f, 0}, 90);
         GameObject* markers = gm->tpsCharacterThings.healthImagesFolder.get();
         for (int i = 0; i < 5; ++i) h.healthImages.emplace_back(Obj("Health" + std::to_string(i), markers));
-        GameObject* introObject = Obj("Intro");
+        // Level 0's intro plays from its cutscene folder; the other levels' tests drive it by hand.
+        GameObject* introObject = LevelSelection::LevelNo == 0 ? h.animationFolders[0].get() : Obj("Intro");
         intro = introObject->AddComponent<PlayableDirector>();
         intro->playOnAwake = false;
         auto timeline = TimelineAsset::Create("Intro");
@@ -106,11 +107,11 @@ protected:
     }
     Animator* Legs() const { return starter->animator.get(); }
 
-    // Level 1 stands in for the boot camp: the handler puts the drill soldier
-    // away on every level but 0, so he is brought back after the start.
-    void Start(int level, int tier = 2) {
-        CampaignTest::Start(level, tier);
-        if (handler->tpsCharacterForCutScene) handler->tpsCharacterForCutScene->gameObject()->SetActive(true);
+    // The scene's start; the drill soldier then stands ready (on a level
+    // without the boot camp's intro the sequencer switches him off).
+    void Start(int level) {
+        CampaignTest::Start(level);
+        starter->gameObject()->SetActive(true);
     }
 
     void StartDrill(int counter) {

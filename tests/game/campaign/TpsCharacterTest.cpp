@@ -154,17 +154,17 @@ TEST_F(DrillTest, TheJumpingDrillsFinishPlaysTheIntroOnFromSeventyOneSecondsAfte
 }
 
 TEST_F(DrillTest, TheCrawlingDrillsFinishEndsTheIntro) {
-    Start(0);  // the boot camp's own level: its intro waits for the drills
+    Start(0);
     handler->counter = 2;
     Enable(true);
-    EXPECT_FALSE(handler->introEnded());
+    ASSERT_EQ(handler->introEnds(), 0) << "level 0's intro plays";
     GameObject* finish = Volume("CrawlingFinish", "Finish");
     Enter(finish);
-    Frames(1);
-    EXPECT_TRUE(handler->introEnded());
     EXPECT_FALSE(finish->activeSelf());
-    Seconds(2.5f);  // the black screen, then the drive
+    EXPECT_FALSE(CanvasOn());
+    Seconds(2.3f);  // the intro's black, then the drive
     EXPECT_EQ(handler->introEnds(), 1);
+    EXPECT_TRUE(gm->insPanels[0]->activeSelf());
 }
 
 // ---- the bank ----
