@@ -6,9 +6,11 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiQuery.h"
+#include "kits/character/CharacterHealth.h"
 #include "kits/character/StarterController.h"
 #include "kits/character/ThirdPersonCamera.h"
 #include "kits/character/ThirdPersonController.h"
@@ -195,15 +197,45 @@ Vector3 AimPoint(const GameObject& go) {
     return go.transform()->position() + Vector3(0, 1.1f, 0);
 }
 
+// The standing enemy (tagged "Enemy", his health not spent) nearest to `from`, or null.
+GameObject* NearestStandingEnemy(const Vector3& from) {
+    GameObject* best = nullptr;
+    float bestDistance = 0.0f;
+    for (GameObject* enemy : GameObject::FindGameObjectsWithTag("Enemy")) {
+        const CharacterHealth* health = enemy->GetComponent<CharacterHealth>();
+        if (health == nullptr || health->isDead()) continue;
+        const float d = (enemy->transform()->position() - from).sqrMagnitude();
+        if (best == nullptr || d < bestDistance) {
+            best = enemy;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+ScriptTaskPoll Done() {
+    return []() -> std::optional<std::string> { return std::string(); };
+}
+
 ScriptTaskPoll AimAt(const ScriptCommand& cmd) {
     const std::string name = cmd.args[0].text;
     const float seconds = cmd.args.size() > 1 ? Number(cmd.args[1].text, 0.25f) : 0.25f;
-    GameObject* target = ScriptDriver::Resolve(name);
-    if (target == nullptr || !target->activeInHierarchy()) return Failed("no active object named '" + name + "'");
     Transform* camera = nullptr;
     Behaviour* walker = Walker(camera);
     ThirdPersonCamera* view = camera ? camera->gameObject()->GetComponentInParent<ThirdPersonCamera>() : nullptr;
+    const bool nearest = name == "nearest";
+    if (nearest && walker == nullptr) {
+        Log::Info("aim-at nearest: nobody is on foot; nothing to aim at");
+        return Done();
+    }
+    GameObject* target = nearest ? NearestStandingEnemy(walker->transform()->position()) : ScriptDriver::Resolve(name);
+    if (nearest && target == nullptr) {
+        Log::Info("aim-at nearest: no enemy is standing");
+        return Done();
+    }
+    if (target == nullptr || !target->activeInHierarchy()) return Failed("no active object named '" + name + "'");
     if (walker == nullptr || view == nullptr || !view->isActiveAndEnabled()) return Failed("nobody is on foot with a view to aim");
+    if (nearest) Log::Info("aim-at nearest: " + target->name());
     const Vector2 move = view->DragTowards(AimPoint(*target));
     // Over the middle of the screen, above the HUD's sticks and buttons.
     const float x = static_cast<float>(Screen::width()) * 0.5f - move.x * 0.5f;
