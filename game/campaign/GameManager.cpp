@@ -450,6 +450,17 @@ void GameManager::HideFight() {
 
 void GameManager::PauseFn() {
     if (isPause) return;  // a second press would take the hidden state for the one to restore
+    isPause = true;
+    HideForPause();
+    SetActiveAt(panels, 1, true);
+    if (CallAds::instance) {
+        CallAds::instance->showAdMobRectangleBannerBottomLeft();
+        CallAds::instance->Int_seven();
+    }
+}
+
+// Notes what is shown (for the resume) and hides it under the pause.
+void GameManager::HideForPause() {
     PauseSnapshot& s = paused;
     s.ui = IsActive(UI);
     s.bgm = IsActive(bgm);
@@ -461,19 +472,19 @@ void GameManager::PauseFn() {
     s.drag = truckBody() ? truckBody()->drag() : CampaignRules::releasedDrag;
     s.stepHold = stepHoldDrag;
 
-    isPause = true;
     SetActive(UI, false);
     SetActive(bgm, false);
     AudioListener::volume = 0.0f;
-    SetActiveAt(panels, 1, true);
     SetActive(lvl3FightBgm, false);
     SetActive(lvl4BankBgm, false);
     SetTruckDrag(CampaignRules::heldDrag);
-    if (CallAds::instance) {
-        CallAds::instance->showAdMobRectangleBannerBottomLeft();
-        CallAds::instance->Int_seven();
-    }
     if (level >= 2 && reachedFighting) HideFight();
+}
+
+// A story step that went on under the pause (its routines run in game time)
+// is what the resume gives back, not what the pause saw before it.
+void GameManager::StoryMovedUnderPause() {
+    if (isPause) HideForPause();
 }
 
 // Puts back exactly what the pause took away: a HUD, music or fight that was
@@ -538,6 +549,7 @@ Routine GameManager::ComepleteDely() {
         Cash::Add(CampaignRules::completeReward);
     }
     if (level >= 2) HideFight();
+    StoryMovedUnderPause();
     co_await GetWaitDelay::GetWait(1.0f);
     if (CallAds::instance) {
         CallAds::instance->Int_Ten();
@@ -575,6 +587,7 @@ Routine GameManager::failDely() {
     if (CallAds::instance) CallAds::instance->showAdMobRectangleBannerBottomLeft();
     if (level >= 2) HideFight();
     SetActive(defeatPanel, true);
+    StoryMovedUnderPause();
     co_await GetWaitDelay::GetWait(1.0f);
     if (CallAds::instance) CallAds::instance->Int_Sevnten();
     co_await GetWaitDelay::GetWait(1.0f);
@@ -679,6 +692,7 @@ Routine GameManager::EnemiesKillDelay() {
         }
         if (GameObject* folder = FightFolder()) folder->SetActive(false);
         if (lvl3PlayerAnimationEndPos) PlaceTruck(*lvl3PlayerAnimationEndPos);
+        StoryMovedUnderPause();
         co_return;
     }
     Enable(tpsCharacterThings.tpsCanvas, false);

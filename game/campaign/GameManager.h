@@ -305,6 +305,8 @@ private:
     void SetTruckDrag(float drag);
     void ShowPhotoToggle(bool shown);
     void HideFight();
+    void HideForPause();
+    void StoryMovedUnderPause();
     bool Decide();
     void StopRouteRoutines();
     void StopStoryRoutines();

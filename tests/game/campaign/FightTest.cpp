@@ -158,6 +158,38 @@ TEST_F(FightFlowTest, PauseDuringTheFightHidesItAndAfterItTheRoadComesBack) {
     EXPECT_FALSE(gm->lvl3FightBgm->activeSelf());
 }
 
+// The fight's end going on under an open pause: the resume gives back the road, not the fight.
+TEST_F(FightFlowTest, AFightThatEndsUnderThePauseResumesOnTheRoad) {
+    Start(4, 0);
+    ToLevelFoursFight();
+    Kills(4);
+    gm->PauseFn();
+    Seconds(1.5f);
+    gm->ResumeFn();
+    EXPECT_TRUE(gm->UI->activeSelf());
+    EXPECT_EQ(drag(), CampaignRules::releasedDrag) << "not held at the fight's 100";
+    EXPECT_FALSE(gm->truckHeld());
+    EXPECT_FALSE(handler->animationFolders[4]->activeSelf());
+    EXPECT_FALSE(gm->tpsCharacterThings.tpsCanvas->enabled());
+    EXPECT_TRUE(gm->bgm->activeSelf());
+    EXPECT_FALSE(gm->lvl3FightBgm->activeSelf());
+}
+
+TEST_F(FightFlowTest, LevelTwosCompleteUnderThePauseKeepsTheFightAway) {
+    Start(2, 0);
+    gm->InsPanelOkFn();
+    gm->reachedFighting = true;
+    gm->lvl5EnemiesAndFriends->SetActive(true);
+    Kills(4);
+    gm->PauseFn();
+    Seconds(1.5f);
+    gm->ResumeFn();
+    EXPECT_TRUE(gm->levelDecided());
+    EXPECT_FALSE(gm->lvl5EnemiesAndFriends->activeSelf());
+    EXPECT_FALSE(gm->tpsCharacterThings.tpsCanvas->enabled());
+    EXPECT_FALSE(gm->UI->activeSelf());
+}
+
 TEST_F(FightFlowTest, AFailDuringTheWayBackStopsIt) {
     Start(4, 0);
     ToLevelFoursFight();
