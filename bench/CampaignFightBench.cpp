@@ -2,7 +2,9 @@
 // tier, headless, from the mid stop's cutscene into the fight on the ledge.
 // The soldier stands in the middle of the ledge, where every enemy sees him,
 // and nobody can fall (every health raised out of reach), so all the enemies
-// and both friends fire their bursts for the whole run. Warm after a minute of
+// and both friends fire their bursts for the whole run. The explosive drums are
+// taken away first: a stray shot blowing one is a one-off (its blast, its
+// sound), not the fight's steady frame. Warm after a minute of
 // fighting (every pool, path and contact list at its size). Reports the time
 // of a headless frame (mean and 95th percentile, in milliseconds; goal 2 for
 // the mean), the heap allocations per frame (goal 0), and how many of the
@@ -19,6 +21,7 @@
 #include "engine/ui/ScreenSubsystems.h"
 #include "engine/ui/UiQuery.h"
 #include "game/campaign/CampaignRules.h"
+#include "game/campaign/DrumBlastBulletEffect.h"
 #include "game/campaign/FightEnemy.h"
 #include "game/campaign/FightFriend.h"
 #include "game/campaign/GameManager.h"
@@ -72,6 +75,9 @@ void LevelFourFight(benchmark::State& state) {
         std::vector<FightFriend*> friends = GameObject::FindObjectsOfType<FightFriend>();
         for (FightEnemy* e : enemies) Unbreakable(e->health.get());
         Unbreakable(gm->tpsCharacterThings.tpsCharacterHealth.get());
+        for (DrumBlastBulletEffect* drum : GameObject::FindObjectsOfType<DrumBlastBulletEffect>()) {
+            drum->gameObject()->SetActive(false);
+        }
         Transform* soldier = gm->tpsCharacterThings.tpsCharacter.get();
         Transform* middle = GameObject::Find("PassFight")->transform();
         soldier->SetPosition(middle->position() + Vector3(-6, 0.1f, 0));
