@@ -158,6 +158,13 @@ const Fault faults[] = {
      "level2.json: fights[0].friends: a list of 1 to 8 entries"},
     {"an area too small", 4, [](Json& j) { j["fights"][0]["area"]["size"] = {2, 56}; },
      "level4.json: fights[0].area.size: two sizes"},
+    {"a prop of no kind", 1, [](Json& j) { j["props"][1]["kind"] = "piano"; },
+     "level1.json: props[1].kind: 'piano' is not a prop kind"},
+    {"a prop out of reach", 0, [](Json& j) { j["props"][0]["position"] = {0, 0, 1e9}; },
+     "level0.json: props[0].position: three numbers"},
+    {"a row of props with one name", 3, [](Json& j) { j["props"][0]["name"] = "Barrels"; },
+     "level3.json: props[0].name: only a single prop (count 1) has a name"},
+    {"props that are not a list", 4, [](Json& j) { j["props"] = 3; }, "level4.json: props: a list of at most 100 props"},
 };
 
 class RefusedFile : public ::testing::TestWithParam<Fault> {};
