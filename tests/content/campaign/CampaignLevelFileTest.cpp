@@ -127,7 +127,7 @@ const Fault faults[] = {
      "level0.json: bootCamp.wires.low: a number from 0.7 to 1.2"},
     {"a finish past the lane's end", 0, [](Json& j) { j["bootCamp"]["crawlingLane"]["finish"] = 90; },
      "level0.json: bootCamp.crawlingLane.finish: a number from 5 to 62"},
-    {"a prop of no kind", 0, [](Json& j) { j["bootCamp"]["props"][2]["kind"] = "piano"; },
+    {"a training prop of no kind", 0, [](Json& j) { j["bootCamp"]["props"][2]["kind"] = "piano"; },
      "level0.json: bootCamp.props[2].kind: one of crate, tyres, bench, cone, barrel, sign"},
     {"a platoon loop of two corners", 0, [](Json& j) { j["bootCamp"]["platoon"]["points"].erase(0); j["bootCamp"]["platoon"]["points"].erase(0); },
      "level0.json: bootCamp.platoon.points: a closed loop of 3 to 40 corners [x, y, z]"},

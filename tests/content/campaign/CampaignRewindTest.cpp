@@ -19,6 +19,7 @@
 #include "engine/ui/UiQuery.h"
 #include "game/campaign/CampaignRewindStory.h"
 #include "game/campaign/CampaignRules.h"
+#include "game/campaign/AnimationsHandler.h"
 #include "game/campaign/GameManager.h"
 #include "game/common/SaveKeys.h"
 #include "game/rewind/RewindByKeyPress.h"
@@ -66,7 +67,9 @@ protected:
         ASSERT_NE(gm, nullptr);
         manager = RewindManager::Instance();
         ASSERT_NE(manager, nullptr);
-        Seconds(0.5f);  // past the end of the intro
+        // Levels 0, 2 and 3 open with a briefing: it ends as its last signal would end it.
+        if (level == 0 || level == 2 || level == 3) gm->animationsHandler->AnimationEndFn();
+        Seconds(level == 0 ? 3.5f : 0.5f);  // past the end of the intro (level 0's drills fade out first)
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(dt);
