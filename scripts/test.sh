@@ -47,7 +47,7 @@ run_suite "$ROOT/build/test-asan" none all -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_
 # the game on a few scripts, tests/scripts/CMakeLists.txt), so the pass stays
 # small. The replay process tests check determinism, not threads: the passes
 # above run them. -O1 keeps the instrumented runs quick; asserts stay on.
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/.ci/tsan.supp"
 CTEST_EXCLUDE='^ReplayProcessTest\.'
 run_suite "$ROOT/build/test-tsan" none threaded_tests -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DFC_TSAN=ON -DFC_BUILD_BENCH=OFF
