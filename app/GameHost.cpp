@@ -7,11 +7,8 @@
 #include "app/ServiceScriptVerbs.h"
 #include "app/Script.h"
 #include "app/ScriptDriver.h"
-<<<<<<< HEAD
 #include "app/StickScriptVerbs.h"
-=======
 #include "app/PadScriptVerbs.h"
->>>>>>> main
 #include "app/TouchScriptVerbs.h"
 #include "content/battle/BattleScriptCommands.h"
 #include "content/battle/BattleSightTracker.h"
@@ -291,11 +288,8 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
     RegisterKitScriptVerbs();
     RegisterDriveUntilVerb();
     RegisterTouchScriptVerbs();
-<<<<<<< HEAD
     RegisterStickScriptVerbs();
-=======
     RegisterPadScriptVerbs();
->>>>>>> main
     ScriptDriver::AddVerb("track", 1, 1, [](const ScriptCommand& command) { return TrackSoldierSight(command.args[0].text); });
     ScriptParseResult parsed = ParseScript(*text);
     if (!parsed.errors.empty()) {

@@ -5,9 +5,12 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiQuery.h"
 #include "kits/character/StarterController.h"
+#include "kits/character/ThirdPersonCamera.h"
 #include "kits/character/ThirdPersonController.h"
 #include "kits/character/WalkAutopilot.h"
 #include "kits/minimap/MiniMapRoads.h"
@@ -24,6 +27,7 @@ namespace {
 
 // The finger a held HUD button is pressed with: clear of the mouse's 0 and 1.
 constexpr int holdFinger = 9;
+constexpr int aimFinger = 5;  // the look drag of aim-at, beside a held fire button
 constexpr float defaultTimeout = 120.0f;
 
 float Number(const std::string& text, float fallback) {
@@ -183,6 +187,39 @@ ScriptTaskPoll WalkTo(const ScriptCommand& cmd) {
     };
 }
 
+// ---- aim-at NAME [SECONDS] ----
+
+// Where a shot at `go` should land: the middle of its collider, else a chest's height above it.
+Vector3 AimPoint(const GameObject& go) {
+    if (const Collider* c = go.GetComponentInChildren<Collider>(); c && c->enabled()) return c->bounds().center;
+    return go.transform()->position() + Vector3(0, 1.1f, 0);
+}
+
+ScriptTaskPoll AimAt(const ScriptCommand& cmd) {
+    const std::string name = cmd.args[0].text;
+    const float seconds = cmd.args.size() > 1 ? Number(cmd.args[1].text, 0.25f) : 0.25f;
+    GameObject* target = ScriptDriver::Resolve(name);
+    if (target == nullptr || !target->activeInHierarchy()) return Failed("no active object named '" + name + "'");
+    Transform* camera = nullptr;
+    Behaviour* walker = Walker(camera);
+    ThirdPersonCamera* view = camera ? camera->gameObject()->GetComponentInParent<ThirdPersonCamera>() : nullptr;
+    if (walker == nullptr || view == nullptr || !view->isActiveAndEnabled()) return Failed("nobody is on foot with a view to aim");
+    const Vector2 move = view->DragTowards(AimPoint(*target));
+    // Over the middle of the screen, above the HUD's sticks and buttons.
+    const float x = static_cast<float>(Screen::width()) * 0.5f - move.x * 0.5f;
+    const float y = static_cast<float>(Screen::height()) * 0.7f - move.y * 0.5f;
+    if (EventSystem* events = EventSystem::current()) {
+        if (GameObject* top = events->RaycastTopmost({x, y})) return Failed("the drag would start on '" + top->name() + "'");
+    }
+    InputSystem::InjectTouchDrag(x, y, x + move.x, y + move.y, seconds, aimFinger);
+    auto left = std::make_shared<float>(seconds + 0.05f);
+    return [left]() -> std::optional<std::string> {
+        *left -= FrameSeconds();
+        if (*left > 0.0f) return std::nullopt;
+        return std::string();
+    };
+}
+
 // ---- wait-active NAME TIMEOUT ----
 
 ScriptTaskPoll WaitActive(const ScriptCommand& cmd) {
@@ -224,6 +261,7 @@ void RegisterKitScriptVerbs() {
     ScriptDriver::AddTimedVerb("hold", 2, 2, Hold, ScriptVerbKind::Action, Seconds(1, true));
     ScriptDriver::AddTimedVerb("drive-to", 1, 2, DriveTo, ScriptVerbKind::Action, Seconds(1, true));
     ScriptDriver::AddTimedVerb("walk-to", 1, 2, WalkTo, ScriptVerbKind::Action, Seconds(1, true));
+    ScriptDriver::AddTimedVerb("aim-at", 1, 2, AimAt, ScriptVerbKind::Action, Seconds(1, true));
     ScriptDriver::AddTimedVerb("wait-active", 2, 2, WaitActive, ScriptVerbKind::Expect, Seconds(1, false));
 }
 

@@ -440,42 +440,6 @@ void BuildCampaignBootCamp(CampaignBuild& b) {
     DrillHud(b, soldier);
 }
 
-// A look (yaw, pitch) from `eye` at `target`.
-Vector3 Looking(const Vector3& eye, const Vector3& target) {
-    const Vector3 d = target - eye;
-    const float flat = std::hypot(d.x, d.z);
-    return {-std::atan2(d.y, flat) * Mathf::Rad2Deg, std::atan2(d.x, d.z) * Mathf::Rad2Deg, 0.0f};
-}
-
-// Beside a lane's start, gliding up it, looking down the lane at its obstacles.
-CutsceneTable::Shot LaneShot(const BootCampLane& lane, double start, double end, float side) {
-    const Vector3 eyeA = LanePoint(lane, -6.0f, side * 5.0f, 3.2f), eyeB = LanePoint(lane, 4.0f, side * 4.5f, 2.6f);
-    const Vector3 lookA = LanePoint(lane, 14.0f, 0.0f, 0.5f), lookB = LanePoint(lane, 24.0f, 0.0f, 0.5f);
-    return {start, end, eyeA, Looking(eyeA, lookA), eyeB, Looking(eyeB, lookB), 50.0f, 44.0f};
-}
-
-// From outside the parade ground's loop, beside the column marching round it
-// (it set off at the intro's start), keeping up with it.
-CutsceneTable::Shot PlatoonShot(const BootCampPlatoon& platoon, double start, double end) {
-    Vector3 middle;
-    for (const Vector3& p : platoon.points) middle += p;
-    middle = middle / static_cast<float>(platoon.points.size());
-    const float head = static_cast<float>(platoon.ranks) * platoon.spacing;
-    const float centreBehind = 0.5f * static_cast<float>(platoon.ranks - 1) * platoon.spacing;
-    auto view = [&](double t, float height, float reach, Vector3& eye, Vector3& euler) {
-        const Vector3 column = AlongLoop(platoon.points, head - centreBehind + platoon.speed * static_cast<float>(t)).at;
-        Vector3 out = column - middle;
-        out.y = 0.0f;
-        out = out.normalized();
-        eye = column + out * reach + Vector3(0, height, 0);
-        euler = Looking(eye, column + Vector3(0, 1.0f, 0));
-    };
-    CutsceneTable::Shot shot{start, end, {}, {}, {}, {}, 55.0f, 48.0f};
-    view(start + 1.0, 6.0f, 11.0f, shot.from, shot.fromEuler);
-    view(end - 1.0, 4.5f, 9.0f, shot.to, shot.toEuler);
-    return shot;
-}
-
 // The intro's rows of the drills: the platoon marches from the start and
 // halts at the first drill; each drill's signal hands the soldier to the player
 // and then holds the intro (in that order: a signal that pauses holds the ones
@@ -483,18 +447,8 @@ CutsceneTable::Shot PlatoonShot(const BootCampPlatoon& platoon, double start, do
 // the second just after the time the jumping drill's finish plays on from.
 void AddBootCampDrills(CampaignBuild& b, CutsceneTable& table) {
     if (!b.spec.bootCamp) return;
-    const BootCampSpec& camp = *b.spec.bootCamp;
-    // While the sergeant speaks of the hurdles, the wire and the recruits,
-    // the camera is on them: these shots take that part of the briefing.
-    constexpr double from = 20.0, to = 56.0;
-    std::erase_if(table.shots, [&](const CutsceneTable::Shot& s) { return s.start < to && s.end > from; });
     // From the first drill on the drill's own camera films (one camera drawing, not two).
     std::erase_if(table.shots, [](const CutsceneTable::Shot& s) { return s.start >= AnimationsHandler::lvl1SkipTime; });
-    table.shots.push_back(LaneShot(camp.jumpingLane, 20.0, 32.0, -1.0f));
-    table.shots.push_back(LaneShot(camp.crawlingLane, 32.0, 44.0, 1.0f));
-    table.shots.push_back(PlatoonShot(camp.platoon, 44.0, 56.0));
-    std::sort(table.shots.begin(), table.shots.end(),
-              [](const CutsceneTable::Shot& a, const CutsceneTable::Shot& c) { return a.start < c.start; });
     constexpr double after = 0.05, hold = 0.06;
     table.cues.push_back({0.0, "ToogleArmyCandidates", MethodArg(true)});
     // The platoon halts for the drills, a skipped intro's too.

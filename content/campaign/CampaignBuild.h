@@ -101,7 +101,6 @@ void BuildCampaignRoute(CampaignBuild& b);    // gates, toll, rings, volumes, ra
 void BuildCampaignRig(CampaignBuild& b);      // the level's truck, the trailer, the cargo (CampaignTruck.cpp)
 void BuildCampaignSoldier(CampaignBuild& b);  // the on-foot soldier and his HUD (CampaignSoldier.cpp)
 void BuildCampaignHud(CampaignBuild& b);      // cameras, HUD, minimap, panels, music (CampaignHud.cpp)
-<<<<<<< HEAD
 void BuildCampaignBootCamp(CampaignBuild& b); // level 0: the drill lanes, platoon, drill soldier and HUD (CampaignBootCamp.cpp)
 // Level 0: the drills' rows of the intro's table (the platoon's march, the two drills' signals).
 struct CutsceneTable;
@@ -114,11 +113,14 @@ void BuildCampaignCutscenes(CampaignBuild& b);
 // (poses local to it), switched off; its cues go to `receiver`; add the story's own signals to `timeline`.
 struct Cutscene;
 Cutscene BuildContinueInvestigationCutscene(CampaignBuild& b, GameObject* parent, GameObject* receiver);
-=======
+// The on-foot fight of levels 2 and 4 from the level's "fights": its mesh,
+// enemies, friends, cover, the soldier's side of it (CampaignFight.cpp);
+// after the cutscene folders. Level 4's mid-stop cutscene (CampaignMidStop.cpp).
+void BuildCampaignFight(CampaignBuild& b);
+void BuildCampaignMidStop(CampaignBuild& b);
 // The HUD's buttons on their keys and controller buttons, with their labels (CampaignPadControls.cpp).
 void BuildCampaignPadControls(CampaignBuild& b);
 // The campaign's actions with their default keys and buttons (InputBindings).
 void DefineCampaignActions();
->>>>>>> main
 
 }  // namespace fc

@@ -83,6 +83,7 @@ CutsceneCanvas BuildCutsceneCanvas(CampaignBuild& b) {
                               MenuArt::sand);
     hint->gameObject()->SetActive(true);
 
+    // SKIP TRAINING: shown while a drill holds level 0's intro, it skips the drills behind a rewarded ad.
     Button* tutorial = HandlerButton(b, "TutorialSkipButton", canvas, {1, 1}, {-150, -60}, {240, 70}, "SKIP TRAINING",
                                      Style::Primary, [](AnimationsHandler& a) { a.SkipTutoriad(); });
     tutorial->gameObject()->SetActive(false);
@@ -101,6 +102,9 @@ Prefab EnvironmentPrefab(const CampaignLevelSpec& spec) {
         GameObject* env = scene.CreateGameObject("Env");
         env->transform()->SetPosition(around + Vector3(0, 3, 30));
         auto* dust = env->AddComponent<ParticleSystem>();
+        // Its own seed: the scenery's dust must not draw from the game's generator.
+        dust->useAutoRandomSeed = false;
+        dust->randomSeed = 7;
         dust->main.startLifetime = ParticleRange<float>(6.0f, 10.0f);
         dust->main.startSpeed = ParticleRange<float>(0.2f, 0.6f);
         dust->main.startSize = ParticleRange<float>(0.05f, 0.12f);
@@ -119,18 +123,21 @@ Prefab EnvironmentPrefab(const CampaignLevelSpec& spec) {
 // (the candidates, the drill soldier, the signals at lvl1SkipTime and
 // lvl1CrawlingTime) are added to this timeline by the boot camp.
 CutsceneTable BootCampIntro(const CampaignLevelSpec& spec) {
-    const Frame f = AtPose(spec.truck);
+    // World poses: the camp's road, the platoon's parade ground to the west,
+    // the two drill lanes to the east (level 0's bootCamp).
+    const Frame f{{}, 0.0f};
+    (void)spec;
     CutsceneTable t;
     t.name = "BootCampIntro";
     t.duration = AnimationsHandler::lvl1CrawlingTime + 4.0;
     t.shots = {
-        f.Glide(0, 10, {-30, 22, -40}, {20, 35, 0}, {-10, 18, -34}, {18, 15, 0}, 55, 48),
-        f.Glide(10, 20, {8, 2.2f, 6}, {4, -150, 0}, {4, 2.4f, 8}, {5, -170, 0}, 45),
-        f.Glide(20, 32, {-14, 6, 40}, {12, 160, 0}, {-6, 5, 60}, {10, 180, 0}, 50, 40),
-        f.Glide(32, 44, {20, 4, 90}, {6, -100, 0}, {14, 4, 110}, {6, -120, 0}, 50),
-        f.Glide(44, 56, {0, 30, 20}, {50, 0, 0}, {0, 24, 50}, {42, 0, 0}, 60, 50),
-        f.Glide(56, AnimationsHandler::lvl1SkipTime, {-6, 2, -6}, {6, 30, 0}, {-3, 2.5f, 2}, {8, 10, 0}, 45, 40),
-        f.Glide(AnimationsHandler::lvl1SkipTime, t.duration, {0, 5, -14}, {15, 0, 0}, {0, 4, -10}, {15, 0, 0}, 50),
+        f.Glide(0, 10, {-10, 25, -70}, {19, 16, 0}, {0, 22, -60}, {18, 10, 0}, 55, 48),
+        f.Glide(10, 20, {-28, 3, -32}, {6, -46, 0}, {-30, 3, -26}, {6, -60, 0}, 50, 44),
+        f.Glide(20, 32, {22, 3.8f, -15}, {14, 0, 0}, {22, 4.2f, -9}, {16, 0, 0}, 50, 42),
+        f.Glide(32, 44, {40, 2, 10}, {10, -45, 0}, {40, 2, 20}, {10, -60, 0}, 50),
+        f.Glide(44, 56, {28, 28, -20}, {45, 0, 0}, {28, 24, 10}, {50, 0, 0}, 60, 50),
+        f.Glide(56, AnimationsHandler::lvl1SkipTime, {-6, 2.2f, -12}, {5, 135, 0}, {-4, 2.4f, -10}, {6, 150, 0}, 45, 40),
+        f.Glide(AnimationsHandler::lvl1SkipTime, t.duration, {22, 4, -14}, {15, 0, 0}, {22, 4, -12}, {15, 0, 0}, 50),
     };
     t.lines = {
         {1, 8, "Sergeant: Listen up, recruits! Welcome to the boot camp."},
@@ -217,6 +224,8 @@ CutsceneTable MissileCutscene(CampaignBuild& b, GameObject* parent) {
     b.Solid("Flame", missile, PrimitiveType::Sphere, {0, -1.15f, 0}, {}, {1.3f, 0.5f, 1.3f},
             CampaignArt::Glowing(CampaignArt::hazard, 4.0f));
     auto* trail = missile->AddComponent<ParticleSystem>();
+    trail->useAutoRandomSeed = false;
+    trail->randomSeed = 11;
     trail->main.simulationSpace = ParticleSystemSimulationSpace::World;
     trail->main.startLifetime = ParticleRange<float>(1.2f, 1.8f);
     trail->main.startSpeed = ParticleRange<float>(0.2f, 0.8f);

@@ -1,5 +1,6 @@
 #include "content/campaign/CampaignLevelFile.h"
 
+#include "content/campaign/CampaignFightFile.h"
 #include "engine/platform/BoundedFile.h"
 
 #include <nlohmann/json.hpp>
@@ -463,6 +464,9 @@ CampaignLevelLoad CampaignLevelFile::Parse(std::string_view text, std::string_vi
                                        std::to_string(expectedLevel)};
         }
         CheckCourse(spec);
+        if (std::optional<CampaignFightFault> fault = ReadCampaignFights(root, spec)) {
+            throw Refused{fault->field, fault->problem};
+        }
         result.level = std::move(spec);
     } catch (const Refused& refused) {
         result.error = file + ": " + refused.field + ": " + refused.problem;

@@ -74,6 +74,19 @@ struct SceneryItem {
     std::string where;
 };
 
+// An on-foot fight (levels 2 and 4): where its enemies wait, the cover they
+// run to, the friends beside the soldier, and the ground its navigation mesh
+// covers (a level rectangle).
+struct CampaignFight {
+    std::string route;              // the `fight` item of the route it belongs to
+    Vector3 areaCentre;
+    Vector3 areaSize;               // x and z; y unused
+    std::vector<CampaignPose> posts;
+    std::vector<Vector3> cover;
+    std::vector<CampaignPose> friends;
+    std::string where;              // "fights[0]", for messages
+};
+
 // One campaign level as its file describes it (content/campaign/levels/README.md).
 struct CampaignLevelSpec {
     std::string file;
@@ -94,6 +107,7 @@ struct CampaignLevelSpec {
     std::optional<BootCampSpec> bootCamp;
     // The bomb's code (level 3): the clues show its digits, the ad reveals it, the bomb takes it.
     std::string bombCode;
+    std::vector<CampaignFight> fights;  // "fights": levels 2 and 4, one each
 
     const RouteItem* Find(std::string_view itemName) const;
     std::vector<const RouteItem*> OfKind(RouteKind kind) const;

@@ -238,6 +238,7 @@ void Crowd(CampaignBuild& b, const RouteItem& item) {
     b.gm->lvl3Characters = crowd;
 }
 
+// Where a fight happens; its people come from the level's "fights" (CampaignFight.cpp).
 void Fight(CampaignBuild& b, const RouteItem& item) {
     GameObject* area = Root(b, item);
     if (b.level == 4) {
@@ -245,18 +246,6 @@ void Fight(CampaignBuild& b, const RouteItem& item) {
         GameObject* ledge = b.Solid("Ledge", area, PrimitiveType::Box, {0, -item.size.y * 0.5f, 0}, {}, item.size, A::rock);
         ledge->AddComponent<BoxCollider>();
     }
-    GameObject* fighters = b.Group("EnemiesAndFriends", area);
-    for (int i = 0; i < 6; ++i) {
-        GameObject* enemy = MakeSoldier(b.scene, SoldierDef::EnemyInfantry(), fighters, "Enemy");
-        enemy->transform()->SetLocalPosition({(static_cast<float>(i) - 2.5f) * item.size.x / 7.0f, 0, item.size.z * 0.35f});
-        enemy->transform()->SetLocalEulerAngles({0, 180, 0});
-    }
-    for (int i = 0; i < 2; ++i) {
-        GameObject* mate = MakeSoldier(b.scene, SoldierDef{}, fighters, "Friend");
-        mate->transform()->SetLocalPosition({(i ? 4.0f : -4.0f), 0, -item.size.z * 0.3f});
-    }
-    fighters->SetActive(false);
-    b.gm->lvl5EnemiesAndFriends = fighters;
 }
 
 // ---- stretches ----

@@ -236,6 +236,7 @@ void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level) {
     BuildCampaignBootCamp(b);
     Cutscenes(b);
     BuildCampaignCutscenes(b);
+    BuildCampaignFight(b);
     if (b.level == 3) BankTrail(b);
     if (b.level == 3 && b.bank) Bomb(b);
     Wire(b);

@@ -101,10 +101,11 @@ Cutscene CutsceneBuilder::Build(const CutsceneTable& table, GameObject* parent, 
     if (subtitleParent) {
         for (std::size_t i = 0; i < table.lines.size(); ++i) {
             const CutsceneTable::Line& line = table.lines[i];
+            // Room for two lines: a long line wraps instead of running off the band.
             RectTransform* band = ui.At(table.name + "Subtitle" + std::to_string(i), subtitleParent, {0.5f, 0.0f},
-                                        {0, 70}, {980, 64});
+                                        {0, 80}, {1000, 88});
             ui.Paint(band->gameObject(), Color(0.0f, 0.0f, 0.0f, 0.55f), MenuArt::Rounded());
-            Text* text = ui.LabelAt("Text", band->gameObject(), {0.5f, 0.5f}, {0, 0}, {950, 56}, line.text, 26,
+            Text* text = ui.LabelAt("Text", band->gameObject(), {0.5f, 0.5f}, {0, 0}, {960, 80}, line.text, 24,
                                     MenuArt::white);
             text->SetHorizontalOverflow(HorizontalWrapMode::Wrap);
             band->gameObject()->SetActive(false);

@@ -108,10 +108,13 @@ void PlayableDirector::Stop() {
     StopAudio();
     RestorePrePlayState();
     RestoreCameras();
+    const bool hadShot = std::any_of(appliedShots.begin(), appliedShots.end(), [](int shot) { return shot >= 0; });
+    std::fill(appliedShots.begin(), appliedShots.end(), -1);
     ResetAppliedClips();
     currentTime = std::isfinite(initialTime) ? std::max(0.0, initialTime) : 0.0;
     const Engine* engine = Engine::Current();
     if (unloading || (engine && engine->isShuttingDown())) return;
+    if (hadShot) cameraCut.Invoke(nullptr);  // the view is the scene's again
     stopped.Invoke(*this);
 }
 

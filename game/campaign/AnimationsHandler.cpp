@@ -2,6 +2,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/PlayableDirector.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/ui/Canvas.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/GetWaitDelay.h"
 #include "engine/core/Time.h"
@@ -50,6 +53,13 @@ PlayableDirector* DirectorOf(GameObject* folder) {
 
 AnimationsHandler::AnimationsHandler() {
     RegisterMethod("AnimationEndFn", &AnimationsHandler::AnimationEndFn);
+    RegisterMethod("AnimationSkipOrFastFarWordFn", &AnimationsHandler::AnimationSkipOrFastFarWordFn);
+    RegisterMethod("SkipReward", &AnimationsHandler::SkipReward);
+    RegisterMethod("SkipTutoriad", &AnimationsHandler::SkipTutoriad);
+    RegisterMethod("UpdateTimeChangeBool", &AnimationsHandler::UpdateTimeChangeBool);
+    RegisterMethod("Lvl2WarningSoundFolder", &AnimationsHandler::Lvl2WarningSoundFolder);
+    RegisterMethod("Lvl2MidAnimationEndDely", &AnimationsHandler::Lvl2MidAnimationEndDely);
+    RegisterMethod("Lvl3MidAnimationEndDely", &AnimationsHandler::Lvl3MidAnimationEndDely);
     // The boot-camp drills.
     RegisterMethod("WeaponSwitchReset", &AnimationsHandler::WeaponSwitchReset);
     RegisterMethod("ToogleArmyCandidates", &AnimationsHandler::ToogleArmyCandidates);
@@ -59,13 +69,6 @@ AnimationsHandler::AnimationsHandler() {
     RegisterMethod("PauseLvl1Animation", &AnimationsHandler::PauseLvl1Animation);
     RegisterMethod("ToogleTpsController", &AnimationsHandler::ToogleTpsController);
     RegisterMethod("ProneBtonSet", &AnimationsHandler::ProneBtonSet);
-    RegisterMethod("AnimationSkipOrFastFarWordFn", &AnimationsHandler::AnimationSkipOrFastFarWordFn);
-    RegisterMethod("SkipReward", &AnimationsHandler::SkipReward);
-    RegisterMethod("SkipTutoriad", &AnimationsHandler::SkipTutoriad);
-    RegisterMethod("UpdateTimeChangeBool", &AnimationsHandler::UpdateTimeChangeBool);
-    RegisterMethod("Lvl2WarningSoundFolder", &AnimationsHandler::Lvl2WarningSoundFolder);
-    RegisterMethod("Lvl2MidAnimationEndDely", &AnimationsHandler::Lvl2MidAnimationEndDely);
-    RegisterMethod("Lvl3MidAnimationEndDely", &AnimationsHandler::Lvl3MidAnimationEndDely);
 }
 
 int AnimationsHandler::Level() const { return Gm ? Gm->levelNumber() : 0; }
@@ -90,12 +93,13 @@ void AnimationsHandler::Awake() {
     GameObject* intro = ObjectLists::At(animationFolders, level);
     if (level == 0 && !lvl1AnimationFolder) lvl1AnimationFolder = DirectorOf(intro);
     const bool hasIntro = level == 0 || level == 2 || level == 3;
-    if (hasIntro && !DirectorOf(intro)) {
+    const bool introThere = level == 0 ? intro && lvl1AnimationFolder : DirectorOf(intro) != nullptr;
+    if (hasIntro && !introThere) {
         // A scene without the level's cutscene still reaches its drive.
         Log::Warning("AnimationsHandler: level " + std::to_string(level) +
                      " has no intro cutscene; it starts the way levels 1 and 4 do");
     }
-    if (hasIntro && DirectorOf(intro)) {
+    if (hasIntro && introThere) {
         if (level == 0) {
             if (Transform* drillSoldier = tpsCharacterForCutScene.get()) drillSoldier->gameObject()->SetActive(true);
             if (Transform* onFoot = gm->tpsCharacterThings.tpsCharacter.get()) onFoot->gameObject()->SetActive(false);

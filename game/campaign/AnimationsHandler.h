@@ -38,6 +38,10 @@ public:
     static constexpr double lvl1SkipTime = 70.0;
     // Where level 0's intro goes on after the jumping drill; the crawling drill starts just after.
     static constexpr double lvl1CrawlingTime = 71.0;
+    // The drills' signals (PauseLvl1Animation, ToogleTpsController(true)) sit just after those
+    // times: a jump to a time does not fire a signal standing exactly there.
+    static constexpr double lvl1JumpingDrillSignal = lvl1SkipTime + 0.05;
+    static constexpr double lvl1CrawlingDrillSignal = lvl1CrawlingTime + 0.05;
     static constexpr float fastForwardScale = 6.0f;
     static constexpr float lvl1EndBlackSeconds = 2.2f;
     static constexpr float missileCutsceneDelay = 0.5f;

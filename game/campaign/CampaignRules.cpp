@@ -28,4 +28,10 @@ CampaignRules::Speed CampaignRules::SpeedMode(int level, int mode, bool torqueRa
 
 float CampaignRules::StartHour(int level) { return level == 2 ? 0.0f : 10.0f; }
 
+int CampaignRules::KillTarget(int level, int tier) {
+    if (level == 4) return tier <= 0 ? 4 : tier == 1 ? 6 : 8;
+    if (level == 2) return tier >= 2 ? 6 : 4;
+    return 0;
+}
+
 }  // namespace fc

@@ -40,6 +40,12 @@ struct CampaignRules {
     static bool HasTrailer(int level) { return level == 0 || level == 1; }
     static bool HasSoldier(int level) { return level >= 2 && level <= 4; }
     static bool InRange(int level) { return level >= 0 && level < levelCount; }
+
+    // The on-foot fights (levels 2 and 4): the kills that end one, by level
+    // and device tier (0 on a level without a fight), and the health a kill
+    // gives the soldier.
+    static int KillTarget(int level, int tier);
+    static constexpr float killHealth = 120.0f;
 };
 
 }  // namespace fc

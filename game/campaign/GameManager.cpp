@@ -90,6 +90,8 @@ GameManager::GameManager() {
     RegisterMethod("RestartFn", &GameManager::RestartFn);
     RegisterMethod("HomeFn", &GameManager::HomeFn);
     RegisterMethod("Level3MidTrigger", &GameManager::Level3MidTrigger);
+    RegisterMethod("Level3EnemiesKilled", &GameManager::Level3EnemiesKilled);
+    RegisterMethod("MidAnimationDely", &GameManager::MidAnimationDely);
 }
 
 // ---- set-up on creation ----
@@ -516,6 +518,7 @@ void GameManager::CompleteFn() {
         Log::Info("GameManager: the level already has its result; complete ignored");
         return;
     }
+    StopStoryRoutines();
     StartCoroutine("ComepleteDely", ComepleteDely());
 }
 
@@ -553,6 +556,7 @@ void GameManager::FailFn() {
     }
     failCount = 1;
     StopRouteRoutines();
+    StopStoryRoutines();
     StartCoroutine("failDely", failDely());
 }
 
@@ -635,12 +639,78 @@ Routine GameManager::HomeDely() {
 
 // ---- story operations ----
 
-void GameManager::StoryHandOver(std::string_view operation) {
-    storyHandOver = operation;
-    Log::Info("GameManager: " + std::string(operation) + " on level " + std::to_string(level) +
-              ": the story goes on from here");
+
+// ---- the on-foot fights ----
+
+// A result ends the story's routines too: a fight's way back must not drive
+// the truck on, nor a second result follow, once the level is decided.
+void GameManager::StopStoryRoutines() { StopCoroutine("EnemiesKillDelay"); }
+
+void GameManager::Level3EnemiesKilled() {
+    ++noOfEnemiesInLvl3;
+    // Past the bar's full: the bar shows what it can, the value keeps the rest.
+    if (CharacterHealth* health = tpsCharacterThings.tpsCharacterHealth.get()) health->AddUncapped(CampaignRules::killHealth);
+    const int target = CampaignRules::KillTarget(level, tier);
+    if (target == 0) return;
+    totalEnemyKill = target;
+    Log::Info("GameManager: kill " + std::to_string(noOfEnemiesInLvl3) + " of " + std::to_string(target));
+    if (noOfEnemiesInLvl3 < target || fightOver || decided) return;
+    fightOver = true;
+    Log::Info("GameManager: the fight is won");
+    StartCoroutine("EnemiesKillDelay", EnemiesKillDelay());
 }
 
-void GameManager::Level3MidTrigger() { StoryHandOver("Level3MidTrigger"); }
+Routine GameManager::EnemiesKillDelay() {
+    if (level == 4) {
+        if (currentPlayerRcc) currentPlayerRcc->StartEngine();
+        Enable(tpsCharacterThings.tpsCanvas, false);
+        co_await GetWaitDelay::GetWait(1.0f);
+        if (decided) co_return;
+        // The fight is over: pause and resume, and the music, are the road's again.
+        reachedFighting = false;
+        lvl3Music = false;
+        if (musicOn()) SetActive(bgm, true);
+        ToogleTpsController(false);
+        SetActive(lvl3EndRing, true);
+        SetActive(lvl3FightBgm, false);
+        if (currentPlayerScript) {
+            SetActive(currentPlayerScript->driver, true);
+            SetActive(currentPlayerScript->lvl3Friends, true);  // back on the bed with him
+        }
+        if (GameObject* folder = FightFolder()) folder->SetActive(false);
+        if (lvl3PlayerAnimationEndPos) PlaceTruck(*lvl3PlayerAnimationEndPos);
+        co_return;
+    }
+    Enable(tpsCharacterThings.tpsCanvas, false);
+    co_await GetWaitDelay::GetWait(1.0f);
+    if (decided) co_return;
+    CompleteFn();
+}
+
+void GameManager::Level3MidTrigger() {
+    SetActive(bgm, false);
+    if (currentPlayerScript) {
+        SetActive(currentPlayerScript->driver, false);
+        SetActive(currentPlayerScript->lvl3Friends, false);
+        SetActive(currentPlayerScript->lvl3MidAnimationFolder, true);
+    }
+    if (lvl3PlayerMidPos) PlaceTruck(*lvl3PlayerMidPos);
+}
+
+void GameManager::MidAnimationDely() {
+    if (midStopDone || decided) return;  // the cutscene's end, once
+    midStopDone = true;
+    ToogleTpsController(true);
+    if (musicOn()) SetActive(lvl3FightBgm, true);
+    lvl3Music = true;
+    if (animationsHandler) SetActive(animationsHandler->blackPanel, false);
+    // The cutscene's own camera would keep the screen: its folder goes with it.
+    if (currentPlayerScript) SetActive(currentPlayerScript->lvl3MidAnimationFolder, false);
+    TpsCharacterThings& t = tpsCharacterThings;
+    SetActive(t.shootingBtons, true);
+    SetActive(t.currentGunInfo, true);
+    if (GameObject* folder = FightFolder()) folder->SetActive(true);
+    if (lvl3CharacterStartPos) PlaceSoldier(*lvl3CharacterStartPos);
+}
 
 }  // namespace fc

@@ -256,11 +256,17 @@ public:
     // truck put down elsewhere must not carry its speed there.
     static void PlaceAtRest(GameObject& object, const Transform& pose);
 
-    // ---- story operations that the route hands over to ----
-    // The story (toll, hitch, fights, mid stop, bank) adds what follows;
-    // until it does, the hand-over is logged and kept for a look.
+    // ---- the on-foot fights (levels 2 and 4) and level 4's mid stop ----
+    // Each dead enemy calls Level3EnemiesKilled once: +120 health (no cap),
+    // and the kill that reaches the level's target (by tier) ends the fight
+    // with EnemiesKillDelay. A fight ends once: later kills only count.
+    void Level3EnemiesKilled();
+    Routine EnemiesKillDelay();
+    // Level 4's parking point: out of the truck into the mid-stop cutscene,
+    // whose end (MidAnimationDely) starts the fight.
     void Level3MidTrigger();
-    std::string_view lastStoryHandOver() const { return storyHandOver; }
+    void MidAnimationDely();
+    bool fightEnded() const { return fightOver; }
 
     // ---- reading ----
     int levelNumber() const { return level; }
@@ -301,16 +307,17 @@ private:
     void HideFight();
     bool Decide();
     void StopRouteRoutines();
-    void StoryHandOver(std::string_view operation);
+    void StopStoryRoutines();
     GameObject* FightFolder() const;
 
     int level = 0;
     int tier = 2;
     bool decided = false;
     bool leaving = false;  // next, restart or home is under way
+    bool fightOver = false;   // the fight's kill target has been reached
+    bool midStopDone = false;  // level 4's fight has begun
     float stepHoldDrag = 0.0f;
     PauseSnapshot paused;
-    std::string storyHandOver;
 };
 
 }  // namespace fc

@@ -24,6 +24,11 @@ void CharacterHealth::Heal(float amount) {
     current = std::min(maxHealth, current + amount);
 }
 
+void CharacterHealth::AddUncapped(float amount) {
+    if (dead || !(amount > 0) || !std::isfinite(amount)) return;
+    current += amount;
+}
+
 void CharacterHealth::Revive() {
     dead = false;
     current = maxHealth;

@@ -19,6 +19,9 @@ public:
     bool isDead() const { return dead; }
     void TakeDamage(float amount);
     void Heal(float amount);
+    // Adds hit points past `maxHealth` (a fight's reward for a kill); what a
+    // health bar shows of it is its own business.
+    void AddUncapped(float amount);
     void Revive();
 
     void Awake() override;

@@ -13,6 +13,7 @@ void Projectile::Launch(const Vector3& position, const Vector3& velocity, float 
     damage = damageAmount;
     firedBy = shooter;
     age = 0.0f;
+    inFlight = true;
     if (Rigidbody* body = GetComponent<Rigidbody>()) {
         RigidbodyState state;
         state.position = position;
@@ -25,6 +26,7 @@ void Projectile::Launch(const Vector3& position, const Vector3& velocity, float 
 }
 
 void Projectile::OnCollisionEnter(const Collision& collision) {
+    if (!inFlight) return;
     GameObject* other = collision.gameObject;
     if (other == nullptr) return;
     if (GameObject* shooter = firedBy.get(); shooter && other->transform()->IsChildOf(shooter->transform())) return;
@@ -33,15 +35,30 @@ void Projectile::OnCollisionEnter(const Collision& collision) {
 }
 
 void Projectile::Update() {
+    if (!inFlight) return;
     age += Time::deltaTime;
     if (age >= lifetime) Retire();
 }
 
 void Projectile::Retire() {
+    if (!inFlight) return;
+    inFlight = false;
     if (ProjectilePool* p = pool.get()) {
         p->Return(*this);
     } else {
         gameObject()->SetActive(false);
+    }
+}
+
+void Projectile::Park() {
+    inFlight = false;
+    if (Rigidbody* body = GetComponent<Rigidbody>()) {
+        RigidbodyState state;
+        state.position = parking;
+        state.sleeping = true;
+        body->SetState(state);
+    } else {
+        transform()->SetPosition(parking);
     }
 }
 

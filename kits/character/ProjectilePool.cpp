@@ -17,9 +17,9 @@ void ProjectilePool::Awake() {
     for (int i = 0; i < count; ++i) {
         GameObject* go = CreatePrimitive(*gameObject()->scene(), PrimitiveType::Sphere, "Bullet", gameObject());
         go->SetTag("Bullet");
+        go->SetLayer(layer);
         go->transform()->SetLocalScale(Vector3::one * (radius * 2.0f));
         go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(Color(1.0f, 0.85f, 0.4f));
-        go->SetActive(false);
         go->AddComponent<SphereCollider>()->SetRadius(0.5f);  // scaled with the object
         auto* body = go->AddComponent<Rigidbody>();
         body->SetMass(mass);
@@ -27,6 +27,9 @@ void ProjectilePool::Awake() {
         body->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
         auto* projectile = go->AddComponent<Projectile>();
         projectile->pool = this;
+        // Each its own place, a metre apart, so parked ones never touch.
+        projectile->parking = transform()->position() + Vector3(static_cast<float>(i), -parkingDepth, 0);
+        go->transform()->SetPosition(projectile->parking);
         projectiles.push_back(projectile);
     }
 }
@@ -37,9 +40,9 @@ Projectile* ProjectilePool::Take() {
     const int count = static_cast<int>(projectiles.size());
     for (int i = 0; i < count; ++i) {
         Projectile* p = projectiles[(next + i) % count].get();
-        if (p != nullptr && !p->gameObject()->activeSelf()) {
+        if (p != nullptr && !p->flying()) {
             next = (next + i + 1) % count;
-            p->gameObject()->SetActive(true);
+            if (!p->gameObject()->activeSelf()) p->gameObject()->SetActive(true);
             return p;
         }
     }
@@ -48,11 +51,11 @@ Projectile* ProjectilePool::Take() {
     return oldest;
 }
 
-void ProjectilePool::Return(Projectile& projectile) { projectile.gameObject()->SetActive(false); }
+void ProjectilePool::Return(Projectile& projectile) { projectile.Park(); }
 
 int ProjectilePool::inFlight() const {
     int n = 0;
-    for (const Ref<Projectile>& p : projectiles) n += p && p->gameObject()->activeSelf() ? 1 : 0;
+    for (const Ref<Projectile>& p : projectiles) n += p && p->flying() ? 1 : 0;
     return n;
 }
 

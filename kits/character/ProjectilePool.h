@@ -9,16 +9,20 @@ namespace fc {
 
 class Projectile;
 
-// A fixed set of projectiles made once when the pool wakes, each an inactive
-// child of the pool's object until fired: no projectile is created or
-// destroyed while shooting. When all are in flight the oldest is reused.
+// A fixed set of projectiles made once when the pool wakes, children of the
+// pool's object, each parked asleep in a row far below the pool until fired:
+// no projectile is created, destroyed or taken out of the physics world while
+// shooting. When all are in flight the oldest is reused.
 class ProjectilePool : public Behaviour {
 public:
     int size = 24;
     float radius = 0.04f;  // m
     float mass = 0.03f;    // kg
+    int layer = 0;         // the projectiles' physics layer (a side's shots pass its own)
 
-    // The projectile to launch next (active, at the pool until launched).
+    static constexpr float parkingDepth = 5000.0f;  // m below the pool
+
+    // The projectile to launch next (launch it at once).
     Projectile* Take();
     void Return(Projectile& projectile);
     int inFlight() const;

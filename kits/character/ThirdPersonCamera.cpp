@@ -21,6 +21,18 @@ void ThirdPersonCamera::Snap() {
     Place();
 }
 
+Vector2 ThirdPersonCamera::DragTowards(const Vector3& point) const {
+    const Transform* t = target.get();
+    if (t == nullptr || !(dragSensitivity > 0)) return Vector2(0, 0);
+    const Vector3 d = point - (t->position() + Vector3(0, height, 0));
+    const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    if (flat < 1e-4f && std::fabs(d.y) < 1e-4f) return Vector2(0, 0);
+    const float wantYaw = std::atan2(d.x, d.z) * Mathf::Rad2Deg;
+    const float wantPitch = std::clamp(-std::atan2(d.y, flat) * Mathf::Rad2Deg, minPitch, maxPitch);
+    // A drag moves yaw by +x and pitch by -y, `dragSensitivity` degrees a pixel.
+    return Vector2(Mathf::DeltaAngle(yaw, wantYaw) / dragSensitivity, -(wantPitch - pitch) / dragSensitivity);
+}
+
 void ThirdPersonCamera::ReadLook(float dt) {
     bool looked = false;
     const EventSystem* events = EventSystem::current();

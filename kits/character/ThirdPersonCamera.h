@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
 namespace fc {
@@ -34,6 +35,9 @@ public:
     float collisionRadius = 0.25f;
 
     void Snap();
+    // The finger drag over the look area (screen pixels) that turns the view
+    // to look through `point` from the target's focus (a script's aim).
+    Vector2 DragTowards(const Vector3& point) const;
 
     void OnEnable() override;
     void LateUpdate() override;

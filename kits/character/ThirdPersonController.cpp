@@ -143,9 +143,14 @@ void ThirdPersonController::FixedUpdate() {
     jumpQueued = false;
     b->SetVelocity(v);
 
-    // Face the way it goes.
-    if (wish.sqrMagnitude() > 1e-4f) {
-        const float heading = std::atan2(wish.x, wish.z) * Mathf::Rad2Deg;
+    // Face the way it goes; aiming, the way the camera looks (the shots go there).
+    Vector3 face = wish;
+    if (aiming && cameraTransform) {
+        face = cameraTransform->forward();
+        face.y = 0.0f;
+    }
+    if (face.sqrMagnitude() > 1e-4f) {
+        const float heading = std::atan2(face.x, face.z) * Mathf::Rad2Deg;
         const float current = transform()->eulerAngles().y;
         const float next = Mathf::MoveTowardsAngle(current, heading, turnSpeed * dt);
         b->MoveRotation(Quaternion::Euler(0.0f, next, 0.0f));

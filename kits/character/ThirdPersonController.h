@@ -17,7 +17,8 @@ class Transform;
 // and an upright CapsuleCollider (the object's origin at the feet). It walks,
 // runs (the stick pushed past `runThreshold`, or Shift), jumps under gravity
 // and goes prone (crawling, capsule lowered) relative to the camera's heading,
-// turning the body towards where it goes. Input: the move joystick while a
+// turning the body towards where it goes (while aiming, towards where the
+// camera looks). Input: the move joystick while a
 // finger holds it, else the "Horizontal" / "Vertical" axes (WASD, the arrows,
 // or what the walk autopilot pushes); Space jumps, C toggles prone.
 // The animator gets "Speed" (m/s), "Walk", "Run", "Grounded", "Prone",

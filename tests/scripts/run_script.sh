@@ -2,6 +2,7 @@
 # run_script.sh FRONTLINE SCENE SCRIPT EXIT_CODE [TEXT...]
 # Runs the game headless from SCENE ("-": the first scene) on SCRIPT in a fresh data folder; passes when the exit
 # code matches and every TEXT appears in the output.
+# Optional: FC_RUN_ARGS holds more flags for the game (e.g. "--memory-mb 2048" for a device tier).
 # Optional: when FC_EXPECT_DATA_FILE is set, that file must exist in the data folder after the run and contain
 # FC_EXPECT_DATA_TEXT (the game writes some results, such as analytics lines, only there).
 set -u
@@ -10,7 +11,8 @@ scene_args=()
 if [ "$scene" != "-" ]; then scene_args=(--scene "$scene"); fi
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
-out="$("$bin" --headless --data-dir "$data" --seed 1 "${scene_args[@]}" --script "$script" 2>&1)"
+read -r -a extra_args <<<"${FC_RUN_ARGS:-}"
+out="$("$bin" --headless --data-dir "$data" --seed 1 "${scene_args[@]}" "${extra_args[@]}" --script "$script" 2>&1)"
 code=$?
 echo "$out"
 if [ "$code" -ne "$want" ]; then

@@ -96,9 +96,9 @@ protected:
 TEST_F(BootCampWindowTest, ThePlatoonMarchesRoundTheParadeGround) {
     PlayableDirector* intro = handler->lvl1AnimationFolder.get();
     ASSERT_NE(intro, nullptr);
-    // Forward to the sergeant's words on the recruits, the platoon marching since the start.
-    Time::timeScale = 20.0f;
-    while (intro->time() < 49.0) Frames(1);
+    // Forward to the briefing's shot of the parade ground, the platoon marching since the start.
+    Time::timeScale = 10.0f;
+    while (intro->time() < 16.0) Frames(1);
     Time::timeScale = 1.0f;
     Frames(15);
     const Camera* live = Camera::main();

@@ -28,6 +28,7 @@
 #include "game/shell/LevelSelection.h"
 #include "game/shell/Splash.h"
 #include "kits/character/ThirdPersonCamera.h"
+#include "kits/hudnav/HudNavigationSystem.h"
 #include "kits/sky/SkyTimeController.h"
 #include "kits/vehicle/ChaseCamera.h"
 #include "kits/vehicle/VehicleController.h"
@@ -139,6 +140,27 @@ TEST_F(CampaignScene, LevelZerosSkipGoesToTheDrillsAndFastForwardRunsAtSix) {
     EXPECT_GE(h.lvl1AnimationFolder->time(), AnimationsHandler::lvl1SkipTime);
     EXPECT_FALSE(On(h.cutSceneTextsFolder));
     EXPECT_EQ(h.introEnds(), 0) << "the drills come first";
+}
+
+TEST_F(CampaignScene, LevelFoursMidRouteCutsceneSeatsTheSoldiersAndTheHudFollowsItsCameras) {
+    Load(4, 2);
+    EndIntro();
+    Drive();
+    gm->HoldTruck(CampaignRules::heldDrag);
+    gm->rccCamera->SetActive(false);
+    gm->lvl3MidAnimation->SetActive(true);  // as the route's mid-route volume does
+    Seconds(1.0f);
+    const Camera* live = Camera::main();
+    ASSERT_NE(live, nullptr);
+    EXPECT_NE(live->gameObject()->name().find("MidRouteShot"), std::string::npos);
+    EXPECT_EQ(gm->hudNavigationSettings.navigationSystem->playerCamera.get(), live) << "markers drawn through the shot";
+    Seconds(6.5f);
+    EXPECT_FALSE(gm->lvl3MidAnimation->activeSelf());
+    EXPECT_TRUE(On(gm->currentPlayerScript->lvl3Friends));
+    EXPECT_TRUE(On(gm->rccCamera));
+    EXPECT_FALSE(gm->truckHeld());
+    EXPECT_EQ(gm->hudNavigationSettings.navigationSystem->playerCamera.get(),
+              gm->hudNavigationSettings.rccHnsCamera.get());
 }
 
 struct Shape {

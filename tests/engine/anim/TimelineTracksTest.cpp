@@ -174,6 +174,7 @@ TEST_F(TracksTest, ShotsSwitchTheLiveCameraItsListenerAndFieldOfView) {
     director->SetTime(1.0);
     EXPECT_TRUE(wide->enabled());
     director->Stop();
+    EXPECT_EQ(cutsHeard.back(), nullptr) << "Stop is a cut back to the scene's view";
     EXPECT_FALSE(wide->enabled()) << "Stop gives each camera back its state";
     EXPECT_FALSE(wide->GetComponent<AudioListener>()->enabled());
     EXPECT_TRUE(chaseObject->GetComponent<AudioListener>()->enabled());

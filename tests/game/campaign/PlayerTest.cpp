@@ -181,7 +181,7 @@ TEST_F(PlayerTest, TheParkingPointOfLevelFourHandsTheMidStopToTheStoryAndPointsA
     EXPECT_EQ(arrow->currentTarget.get(), gm->parkingRing[4]->transform());
     VolumeAtTruck("Parking Point");
     Seconds(0.6f);
-    EXPECT_EQ(gm->lastStoryHandOver(), "Level3MidTrigger");
+    EXPECT_FALSE(player->driver->activeSelf()) << "the mid stop's cutscene has him";
     EXPECT_TRUE(gm->reachedFighting);
     EXPECT_EQ(arrow->currentTarget.get(), gm->lvl3EndRing->transform());
     Frames(3);

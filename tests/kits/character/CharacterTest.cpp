@@ -200,6 +200,26 @@ TEST_F(CharacterTest, GunFiresPooledBulletsThatHurtWhatTheyHit) {
     EXPECT_EQ(poolObject->transform()->GetChild(0)->gameObject()->tag(), "Bullet");
 }
 
+// A projectile used again flies the new shot's line, not the one it flew before.
+TEST_F(CharacterTest, AReusedProjectileFliesItsNewLine) {
+    GameObject* poolObject = GameObject::Create("Bullets");
+    auto* pool = poolObject->AddComponent<ProjectilePool>();
+    pool->size = 1;
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform()->SetPosition({0, 1.5f, 20});
+    wall->AddComponent<BoxCollider>()->SetSize({4, 4, 1});
+    Frames(1);
+    pool->Take()->Launch({0, 1.5f, 0}, {0, 0, 100}, 1, nullptr);
+    Frames(20);
+    ASSERT_EQ(pool->inFlight(), 0) << "it struck the wall";
+    Projectile* again = pool->Take();
+    again->Launch({0, 1.5f, 0}, {100, 0, 0}, 1, nullptr);
+    Frames(3);
+    const Vector3 at = again->transform()->position();
+    EXPECT_GT(at.x, 3.0f);
+    EXPECT_NEAR(at.z, 0.0f, 0.05f);
+}
+
 TEST_F(CharacterTest, StarterControllerWalksAtItsMoveSpeed) {
     GameObject* go = GameObject::Create("Candidate");
     go->transform()->SetPosition({0, 0.1f, 0});
