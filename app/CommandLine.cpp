@@ -210,6 +210,7 @@ std::string CommandLineHelp() {
   --help              show this text
 
 In the window: F11 toggles full screen, F12 saves a screenshot to
+<data folder>/Screenshots, F9 keeps the run so far as a replay in
 <data folder>/Replays. Exit codes: 0 fine, 1 a script failed, 2 bad set-up.
 )";
 }

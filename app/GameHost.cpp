@@ -1,5 +1,6 @@
 #include "app/GameHost.h"
 
+#include "app/FileScriptVerbs.h"
 #include "app/EngineScriptHooks.h"
 #include "app/DriveUntilVerb.h"
 #include "app/KitScriptVerbs.h"
@@ -289,6 +290,7 @@ std::unique_ptr<ScriptDriver> GameHost::LoadScript(int& exitCode) {
     RegisterDriveUntilVerb();
     RegisterTouchScriptVerbs();
     RegisterStickScriptVerbs();
+    RegisterFileScriptVerbs();
     RegisterPadScriptVerbs();
     ScriptDriver::AddVerb("track", 1, 1, [](const ScriptCommand& command) { return TrackSoldierSight(command.args[0].text); });
     ScriptParseResult parsed = ParseScript(*text);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "content/common/Stage.h"
 #include "content/menu/MenuWidgets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/PrimitiveMesh.h"
 
 #include <memory>
 #include <string>
@@ -90,6 +92,9 @@ struct BattleBuild {
     // A plain object under `parent` at a local pose.
     GameObject* Object(const std::string& name, GameObject* parent, const Vector3& position = {},
                        const Vector3& euler = {});
+    // A primitive of one colour in `parent`'s space.
+    GameObject* Shape(PrimitiveType type, const std::string& name, GameObject* parent, const Vector3& position,
+                      const Vector3& scale, const Color& colour, const Vector3& euler = {});
     // A coloured primitive with a static box collider matching its box, or
     // none when `solid` is false.
     GameObject* Block(const std::string& name, GameObject* parent, const Vector3& position, const Vector3& scale,
@@ -98,6 +103,7 @@ struct BattleBuild {
 
 // The pieces, in build order (content/battle/*.cpp).
 void SetBattleLook();
+Stage::Sun BattleSun();                      // the afternoon sun of every battle field
 void BuildBattleField(BattleBuild& b);       // ground, hills, water, the sun
 void BuildBattleEffects(BattleBuild& b);     // bullet and impact templates, the impact voices
 void BuildSoldierRig(BattleBuild& b);        // the soldier, camera, gun, foxhole

@@ -234,20 +234,20 @@ GameObject* MakeHelicopterUnit(BattleBuild& b, const BattlePlacement& p, GameObj
     heli->hoverHeight = F::Number(f, "height", 10.0f);
     heli->stoppingDistance = F::Number(f, "stop", 28.0f);
     heli->minDistance = F::Number(f, "near", 22.0f);
-    heli->maxShootingDistance = F::Number(f, "range", 42.0f);
-    heli->fireRate = F::Number(f, "rate", 0.5f);
-    heli->bulletDamage = F::Number(f, "damage", 1.5f);
+    heli->guns.maxShootingDistance = F::Number(f, "range", 42.0f);
+    heli->guns.fireRate = F::Number(f, "rate", 0.5f);
+    heli->guns.bulletDamage = F::Number(f, "damage", 1.5f);
     heli->enableFrontArc = F::Flag(f, "sweep", true);
     // The approach steps only one physics step ahead of the helicopter and is
     // then smoothed, so its ground speed is a fraction of this (about a fifth).
     heli->moveSpeed = F::Number(f, "speed", 30.0f);
-    heli->bulletSpeed = 60.0f;
-    heli->bulletPrefab = b.enemyBullets;
+    heli->guns.bulletSpeed = 60.0f;
+    heli->guns.bulletPrefab = b.enemyBullets;
     heli->mainRotor = Part(model, BattleModelNames::MainRotor);
     heli->tailRotor = Part(model, BattleModelNames::TailRotor);
-    heli->gunTurret = Part(model, BattleModelNames::Turret);
+    heli->guns.gunTurret = Part(model, BattleModelNames::Turret);
     for (std::string_view mount : BattleModelNames::GunMounts) {
-        if (Transform* t = Part(model, mount)) heli->weaponMountPoints.emplace_back(t);
+        if (Transform* t = Part(model, mount)) heli->guns.weaponMountPoints.emplace_back(t);
     }
     heli->crashExplosion = PartComponent<ParticleSystem>(model, BattleModelNames::CrashExplosion);
     heli->fireEffect = PartComponent<ParticleSystem>(model, BattleModelNames::CrashFire);
@@ -380,15 +380,15 @@ GameObject* MakeVehicleUnit(BattleBuild& b, const BattlePlacement& p, GameObject
     vehicle->moveSpeed = F::Number(f, "speed", look.speed);
     vehicle->waitDelay = F::Number(f, "wait", 2.0f);
     vehicle->returnBack = F::Flag(f, "returns", false);
-    vehicle->gunTurret = Part(model, BattleModelNames::Turret);
-    if (Transform* mount = Part(model, BattleModelNames::GunMounts[0])) vehicle->weaponMountPoints.emplace_back(mount);
+    vehicle->guns.gunTurret = Part(model, BattleModelNames::Turret);
+    if (Transform* mount = Part(model, BattleModelNames::GunMounts[0])) vehicle->guns.weaponMountPoints.emplace_back(mount);
     for (Collider* c : model->GetComponentsInChildren<Collider>(true)) vehicle->colliders.emplace_back(c);
-    vehicle->bulletPrefab = b.enemyBullets;
+    vehicle->guns.bulletPrefab = b.enemyBullets;
     vehicle->mainFolder = folder;
-    vehicle->fireRate = 0.3f;
-    vehicle->bulletSpeed = 60.0f;
-    vehicle->bulletDamage = F::Number(f, "damage", 3.0f);
-    vehicle->maxShootingDistance = 45.0f;
+    vehicle->guns.fireRate = 0.3f;
+    vehicle->guns.bulletSpeed = 60.0f;
+    vehicle->guns.bulletDamage = F::Number(f, "damage", 3.0f);
+    vehicle->guns.maxShootingDistance = 45.0f;
     if (Transform* bodyPart = Part(model, BattleModelNames::Body)) vehicle->vehicleRenderer = bodyPart->gameObject()->GetComponent<MeshRenderer>();
     vehicle->blastParticle = PartComponent<ParticleSystem>(model, BattleModelNames::DeathBlast);
     vehicle->blastRadius = 10.0f;

@@ -1,5 +1,6 @@
 #include "content/battle/BattleArt.h"
 #include "content/battle/BattleBuild.h"
+#include "content/common/Stage.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -8,7 +9,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/Texture2D.h"
 #include "game/battle/BattleLayers.h"
 #include "game/battle/Scrollwater.h"
@@ -19,31 +19,12 @@
 namespace fc {
 namespace {
 
-GameObject* Shape(BattleBuild& b, PrimitiveType type, const char* name, GameObject* parent, const Vector3& position,
-                  const Vector3& scale, const Color& colour, const Vector3& euler = {}) {
-    GameObject* go = CreatePrimitive(b.scene, type, name, parent);
-    go->transform()->SetLocalPosition(position);
-    go->transform()->SetLocalEulerAngles(euler);
-    go->transform()->SetLocalScale(scale);
-    go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(colour);
-    return go;
-}
-
 void AddSun(BattleBuild& b) {
-    GameObject* go = b.scene.CreateGameObject("Sun");
-    go->transform()->SetEulerAngles({42.0f, 150.0f, 0.0f});
-    auto* sun = go->AddComponent<Light>();
-    sun->type = LightType::Directional;
-    sun->color = Color(1.0f, 0.94f, 0.82f);
-    sun->intensity = 1.15f;
-    sun->shadows = LightShadows::Soft;
-    sun->shadowStrength = 0.7f;
-    RenderSettings::sun = sun;
-    b.screens.directionalLight = go;
+    b.screens.directionalLight = Stage::AddSun(b.scene, BattleSun())->gameObject();
 }
 
 void AddGround(BattleBuild& b, GameObject* root) {
-    GameObject* ground = Shape(b, PrimitiveType::Plane, "Ground", root, {0, 0, 0}, {40, 1, 40}, Color::white);
+    GameObject* ground = b.Shape(PrimitiveType::Plane, "Ground", root, {0, 0, 0}, {40, 1, 40}, Color::white);
     auto material = std::make_shared<Material>(ShaderKind::Lit, BattleArt::grass * 1.35f);
     material->mainTexture = BattleArt::GroundTexture();
     material->mainTextureScale = {36.0f, 36.0f};
@@ -60,7 +41,7 @@ void AddGround(BattleBuild& b, GameObject* root) {
 }
 
 void AddLake(BattleBuild& b, GameObject* root) {
-    GameObject* lake = Shape(b, PrimitiveType::Plane, "Lake", root, {-34, 0.12f, 30}, {2.6f, 1, 3.4f}, Color::white);
+    GameObject* lake = b.Shape(PrimitiveType::Plane, "Lake", root, {-34, 0.12f, 30}, {2.6f, 1, 3.4f}, Color::white);
     lake->SetTag("Water");
     auto material = std::make_shared<Material>(ShaderKind::Transparent, Color(0.2f, 0.38f, 0.5f, 0.93f));
     material->mainTexture = BattleArt::WaterTexture();
@@ -75,7 +56,7 @@ void AddLake(BattleBuild& b, GameObject* root) {
     surface->SetSize({10.0f, 0.1f, 10.0f});
     // Muddy banks around it.
     // Kept well under the water, so the two never fight for the same depth.
-    Shape(b, PrimitiveType::Cylinder, "LakeBank", root, {-34, -0.01f, 30}, {29, 0.02f, 36}, BattleArt::dirt);
+    b.Shape(PrimitiveType::Cylinder, "LakeBank", root, {-34, -0.01f, 30}, {29, 0.02f, 36}, BattleArt::dirt);
 }
 
 void AddHills(BattleBuild& b, GameObject* root) {
@@ -85,9 +66,9 @@ void AddHills(BattleBuild& b, GameObject* root) {
         const float angle = static_cast<float>(i) / 16.0f * 6.2832f + rng.Range(-0.1f, 0.1f);
         const float reach = rng.Range(140.0f, 175.0f);
         const float width = rng.Range(50.0f, 80.0f);
-        Shape(b, PrimitiveType::Sphere, "Hill", root, {std::sin(angle) * reach, -6.0f, std::cos(angle) * reach},
-              {width, rng.Range(18.0f, 34.0f), width * 0.7f}, i % 2 ? BattleArt::foliageDark : BattleArt::olive,
-              {0, angle * 57.3f, 0});
+        b.Shape(PrimitiveType::Sphere, "Hill", root, {std::sin(angle) * reach, -6.0f, std::cos(angle) * reach},
+                {width, rng.Range(18.0f, 34.0f), width * 0.7f}, i % 2 ? BattleArt::foliageDark : BattleArt::olive,
+                {0, angle * 57.3f, 0});
     }
 }
 
@@ -101,25 +82,26 @@ void AddTreeline(BattleBuild& b, GameObject* root) {
         const Vector3 at{std::sin(angle) * reach, 0.0f, std::cos(angle) * reach};
         const float h = rng.Range(7.0f, 12.0f);
         GameObject* tree = b.Object("Pine", trees, at);
-        Shape(b, PrimitiveType::Cylinder, "Trunk", tree, {0, 1.2f, 0}, {0.45f, 1.2f, 0.45f}, BattleArt::woodDark);
-        Shape(b, PrimitiveType::Cone, "Crown", tree, {0, 2.0f + h * 0.45f, 0}, {h * 0.42f, h, h * 0.42f},
-              i % 3 ? BattleArt::foliage : BattleArt::foliageDark);
+        b.Shape(PrimitiveType::Cylinder, "Trunk", tree, {0, 1.2f, 0}, {0.45f, 1.2f, 0.45f}, BattleArt::woodDark);
+        b.Shape(PrimitiveType::Cone, "Crown", tree, {0, 2.0f + h * 0.45f, 0}, {h * 0.42f, h, h * 0.42f},
+                i % 3 ? BattleArt::foliage : BattleArt::foliageDark);
     }
 }
 
 }  // namespace
 
 void SetBattleLook() {
-    RenderSettings::Reset();
     // A hazy summer afternoon over a green front.
-    RenderSettings::ambientLight = Color(0.40f, 0.42f, 0.44f);
-    RenderSettings::skyTopColor = Color(0.27f, 0.46f, 0.72f);
-    RenderSettings::skyHorizonColor = Color(0.80f, 0.82f, 0.78f);
-    RenderSettings::skyBottomColor = Color(0.36f, 0.38f, 0.30f);
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = FogMode::ExponentialSquared;
-    RenderSettings::fogColor = Color(0.74f, 0.77f, 0.74f);
-    RenderSettings::fogDensity = 0.0075f;
+    Stage::SetLook({.ambient = Color(0.40f, 0.42f, 0.44f),
+                    .skyTop = Color(0.27f, 0.46f, 0.72f),
+                    .skyHorizon = Color(0.80f, 0.82f, 0.78f),
+                    .skyBottom = Color(0.36f, 0.38f, 0.30f),
+                    .fog = Color(0.74f, 0.77f, 0.74f),
+                    .fogDensity = 0.0075f});
+}
+
+Stage::Sun BattleSun() {
+    return {.name = "Sun", .euler = {42.0f, 150.0f, 0.0f}, .color = Color(1.0f, 0.94f, 0.82f), .intensity = 1.15f};
 }
 
 void BuildBattleField(BattleBuild& b) {

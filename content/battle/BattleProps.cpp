@@ -22,16 +22,6 @@ namespace {
 
 using Make = std::function<GameObject*(BattleBuild&, const BattlePlacement&, GameObject*)>;
 
-GameObject* Shape(BattleBuild& b, PrimitiveType type, const char* name, GameObject* parent, const Vector3& position,
-                  const Vector3& scale, const Color& colour, const Vector3& euler = {}) {
-    GameObject* go = CreatePrimitive(b.scene, type, name, parent);
-    go->transform()->SetLocalPosition(position);
-    go->transform()->SetLocalEulerAngles(euler);
-    go->transform()->SetLocalScale(scale);
-    go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(colour);
-    return go;
-}
-
 float Length(const BattlePlacement& p, float fallback) { return BattleFields::Number(*p.fields, "length", fallback); }
 
 std::string CheckLength(const nlohmann::json& e) { return BattleFields::CheckNumber(e, "length", 1, 40); }
@@ -121,18 +111,19 @@ GameObject* Tower(BattleBuild& b, const BattlePlacement&, GameObject* parent) {
 GameObject* Tree(BattleBuild& b, const BattlePlacement& p, GameObject* parent, bool pine) {
     GameObject* root = b.Object(pine ? "Pine" : "Tree", parent);
     const float h = BattleFields::Number(*p.fields, "height", pine ? 9.0f : 6.0f);
-    GameObject* trunk = Shape(b, PrimitiveType::Cylinder, "Trunk", root, {0, h * 0.22f, 0}, {0.4f, h * 0.22f, 0.4f},
-                              BattleArt::woodDark);
+    GameObject* trunk = b.Shape(PrimitiveType::Cylinder, "Trunk", root, {0, h * 0.22f, 0}, {0.4f, h * 0.22f, 0.4f},
+                                BattleArt::woodDark);
     trunk->SetTag("Tree");
     auto* collider = trunk->AddComponent<CapsuleCollider>();
     collider->SetRadius(0.5f);
     if (pine) {
-        Shape(b, PrimitiveType::Cone, "Crown", root, {0, h * 0.6f, 0}, {h * 0.4f, h * 0.8f, h * 0.4f}, BattleArt::foliage);
+        b.Shape(PrimitiveType::Cone, "Crown", root, {0, h * 0.6f, 0}, {h * 0.4f, h * 0.8f, h * 0.4f},
+                BattleArt::foliage);
     } else {
-        Shape(b, PrimitiveType::Sphere, "Crown", root, {0, h * 0.62f, 0}, {h * 0.55f, h * 0.5f, h * 0.55f},
-              BattleArt::foliage);
-        Shape(b, PrimitiveType::Sphere, "Crown2", root, {h * 0.15f, h * 0.75f, h * 0.1f}, {h * 0.38f, h * 0.35f, h * 0.38f},
-              BattleArt::foliageDark);
+        b.Shape(PrimitiveType::Sphere, "Crown", root, {0, h * 0.62f, 0}, {h * 0.55f, h * 0.5f, h * 0.55f},
+                BattleArt::foliage);
+        b.Shape(PrimitiveType::Sphere, "Crown2", root, {h * 0.15f, h * 0.75f, h * 0.1f},
+                {h * 0.38f, h * 0.35f, h * 0.38f}, BattleArt::foliageDark);
     }
     return root;
 }
@@ -140,8 +131,8 @@ GameObject* Tree(BattleBuild& b, const BattlePlacement& p, GameObject* parent, b
 GameObject* Rock(BattleBuild& b, const BattlePlacement& p, GameObject* parent) {
     GameObject* root = b.Object("Rock", parent);
     const float s = BattleFields::Number(*p.fields, "size", 1.6f);
-    GameObject* rock = Shape(b, PrimitiveType::Sphere, "Stone", root, {0, s * 0.3f, 0}, {s * 1.3f, s * 0.8f, s},
-                             BattleArt::rock, {8, 20, 4});
+    GameObject* rock = b.Shape(PrimitiveType::Sphere, "Stone", root, {0, s * 0.3f, 0}, {s * 1.3f, s * 0.8f, s},
+                               BattleArt::rock, {8, 20, 4});
     rock->SetLayer(BattleLayers::ConcreteSurface);
     rock->AddComponent<BoxCollider>()->SetSize({0.8f, 0.8f, 0.8f});
     return root;

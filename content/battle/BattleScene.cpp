@@ -31,13 +31,15 @@ GameObject* BattleBuild::Object(const std::string& name, GameObject* parent, con
     return go;
 }
 
+GameObject* BattleBuild::Shape(PrimitiveType type, const std::string& name, GameObject* parent,
+                               const Vector3& position, const Vector3& scale, const Color& colour,
+                               const Vector3& euler) {
+    return CreateColouredPrimitive(scene, type, name, parent, position, scale, colour, euler);
+}
+
 GameObject* BattleBuild::Block(const std::string& name, GameObject* parent, const Vector3& position,
                                const Vector3& scale, const Color& colour, const Vector3& euler, bool solid) {
-    GameObject* go = CreatePrimitive(scene, PrimitiveType::Box, name, parent);
-    go->transform()->SetLocalPosition(position);
-    go->transform()->SetLocalEulerAngles(euler);
-    go->transform()->SetLocalScale(scale);
-    go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(colour);
+    GameObject* go = Shape(PrimitiveType::Box, name, parent, position, scale, colour, euler);
     if (solid) go->AddComponent<BoxCollider>();
     return go;
 }

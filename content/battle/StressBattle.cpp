@@ -15,10 +15,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
-#include "engine/render/RenderSettings.h"
 #include "game/battle/BattleLayers.h"
 #include "game/battle/Health.h"
 #include "game/battle/MissileManager.h"
@@ -85,13 +83,7 @@ GameObject* Place(BattleBuild& b, const char* kind, Json fields, GameObject* par
 }
 
 void AddSunAndGround(BattleBuild& b, GameObject* root, Soup& soup) {
-    GameObject* sunObject = b.Object("Sun", root, {}, {42.0f, 150.0f, 0.0f});
-    auto* sun = sunObject->AddComponent<Light>();
-    sun->type = LightType::Directional;
-    sun->color = Color(1.0f, 0.94f, 0.82f);
-    sun->intensity = 1.15f;
-    sun->shadows = LightShadows::Soft;
-    RenderSettings::sun = sun;
+    Stage::AddSun(b.scene, BattleSun(), root);
     GameObject* ground = CreatePrimitive(b.scene, PrimitiveType::Plane, "Ground", root);
     ground->transform()->SetLocalScale({fieldHalf / 5.0f, 1.0f, fieldHalf / 5.0f});
     auto* look = ground->GetComponent<MeshRenderer>();

@@ -3,16 +3,13 @@
 #include "content/battle/models/EffectModels.h"
 #include "content/battle/models/ModelParts.h"
 #include "content/bomb/BombRig.h"
+#include "content/common/Stage.h"
 #include "content/menu/MenuArt.h"
 #include "content/menu/MenuWidgets.h"
-#include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Log.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -36,24 +33,13 @@ const Color brass{0.80f, 0.64f, 0.25f, 1.0f};
 const Color wood{0.42f, 0.30f, 0.17f, 1.0f};
 
 void SetLook(Scene& scene) {
-    RenderSettings::Reset();
-    RenderSettings::ambientLight = Color(0.40f, 0.40f, 0.44f);
-    RenderSettings::skyTopColor = Color(0.30f, 0.46f, 0.72f);
-    RenderSettings::skyHorizonColor = Color(0.84f, 0.80f, 0.72f);
-    RenderSettings::skyBottomColor = Color(0.40f, 0.38f, 0.32f);
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = FogMode::ExponentialSquared;
-    RenderSettings::fogColor = Color(0.80f, 0.78f, 0.72f);
-    RenderSettings::fogDensity = 0.008f;
-    GameObject* sunObject = scene.CreateGameObject("DrillSun");
-    sunObject->transform()->SetEulerAngles({38.0f, 25.0f, 0.0f});
-    auto* sun = sunObject->AddComponent<Light>();
-    sun->type = LightType::Directional;
-    sun->color = Color(1.0f, 0.95f, 0.86f);
-    sun->intensity = 1.05f;
-    sun->shadows = LightShadows::Soft;
-    sun->shadowStrength = 0.7f;
-    RenderSettings::sun = sun;
+    Stage::SetLook({.ambient = Color(0.40f, 0.40f, 0.44f),
+                    .skyTop = Color(0.30f, 0.46f, 0.72f),
+                    .skyHorizon = Color(0.84f, 0.80f, 0.72f),
+                    .skyBottom = Color(0.40f, 0.38f, 0.32f),
+                    .fog = Color(0.80f, 0.78f, 0.72f),
+                    .fogDensity = 0.008f});
+    Stage::AddSun(scene, {.name = "DrillSun", .euler = {38.0f, 25.0f, 0.0f}, .color = Color(1.0f, 0.95f, 0.86f)});
 }
 
 // A stone bank with columns, its door and a brass sign plate.
@@ -126,14 +112,11 @@ GameObject* ResultPanel(MenuWidgets& ui, GameObject* canvas, const char* name, c
 
 void BuildBombDrillScene(Scene& scene) {
     SetLook(scene);
-    GameObject* view = scene.CreateGameObject("DrillCamera");
-    view->SetTag("MainCamera");
     const Vector3 eye{3.5f, 3.2f, -17.0f};
-    view->transform()->SetPositionAndRotation(eye, Quaternion::LookRotation(Vector3{0.0f, 2.2f, -1.0f} - eye));
-    view->AddComponent<Camera>()->fieldOfView = 55.0f;
-    view->AddComponent<AudioListener>();
-    AddPart(scene, scene.CreateGameObject("Square"), PrimitiveType::Plane, "Ground", {0.0f, 0.0f, -4.0f},
-            {5.0f, 1.0f, 5.0f}, Color(0.52f, 0.50f, 0.46f, 1.0f));
+    Stage::AddCamera(scene, {.name = "DrillCamera", .eye = eye, .rotation = Stage::Facing(eye, {0.0f, 2.2f, -1.0f}),
+                             .fieldOfView = 55.0f});
+    Stage::AddGround(scene, scene.CreateGameObject("Square"), "Ground", {0.0f, 0.0f, -4.0f}, 50.0f, 50.0f,
+                     Color(0.52f, 0.50f, 0.46f, 1.0f));
 
     GameObject* intact = Bank(scene, "BankOriginal", false);
     GameObject* ruin = Bank(scene, "BankExplode", true);

@@ -26,6 +26,7 @@ constexpr double reach = 3000.0;  // metres from the origin a level may reach
 constexpr std::size_t maxFileBytes = 1 << 20;
 constexpr std::size_t maxItems = 400;
 constexpr std::size_t maxPoints = 400;
+constexpr std::size_t maxProps = 100;
 constexpr std::size_t maxNameLength = 40;
 constexpr std::size_t maxTextLength = 400;
 
@@ -48,6 +49,11 @@ constexpr std::array<KindEntry, 13> routeKinds = {{
     {RouteKind::Bridge, "bridge"},
     {RouteKind::Climb, "climb"},
 }};
+
+const std::set<std::string, std::less<>>& PropKinds() {
+    static const std::set<std::string, std::less<>> kinds = {"crate", "barrel", "cone"};
+    return kinds;
+}
 
 const std::set<std::string, std::less<>>& SceneryKinds() {
     static const std::set<std::string, std::less<>> kinds = {
@@ -110,6 +116,7 @@ public:
             if (!read.ok) throw Refused{"bootCamp." + read.field, read.problem};
             spec.bootCamp = std::move(read.camp);
         }
+        if (const Json* props = Optional(root, "props")) spec.props = Props(*props);
         return spec;
     }
 
@@ -352,6 +359,37 @@ private:
             item.size = Size(entry, at, item.size);
             item.count = Int(entry, "count", at, 1, 200, false, 1);
             item.tierGroup = Int(entry, "tierGroup", at, 0, 2, false, 0);
+            items.push_back(std::move(item));
+        }
+        return items;
+    }
+
+    static std::vector<PropItem> Props(const Json& list) {
+        if (!list.is_array() || list.size() > maxProps) {
+            throw Refused{"props", "a list of at most " + std::to_string(maxProps) + " props"};
+        }
+        std::vector<PropItem> items;
+        std::set<std::string, std::less<>> names;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string at = "props[" + std::to_string(i) + "]";
+            const Json& entry = list[i];
+            if (!entry.is_object()) throw Refused{at, "an object with kind and position"};
+            PropItem item;
+            item.where = at;
+            item.kind = Text(entry, "kind", at, 40, true);
+            if (!PropKinds().contains(item.kind)) {
+                throw Refused{Field(at, "kind"), "'" + item.kind + "' is not a prop kind (" + Join(PropKinds()) + ")"};
+            }
+            item.position = Vector(Member(entry, "position", at, true), Field(at, "position"));
+            item.to = Optional(entry, "to") ? Vector(entry["to"], Field(at, "to")) : item.position;
+            item.yaw = static_cast<float>(Num(entry, "yaw", at, -360.0, 360.0, false, 0.0));
+            item.count = Int(entry, "count", at, 1, 40, false, 1);
+            if (Optional(entry, "name")) {
+                // Scripts find a named prop: one object, one name.
+                if (item.count != 1) throw Refused{Field(at, "name"), "only a single prop (count 1) has a name"};
+                item.name = Name(entry, at);
+                if (!names.insert(item.name).second) throw Refused{Field(at, "name"), "'" + item.name + "' is used twice"};
+            }
             items.push_back(std::move(item));
         }
         return items;

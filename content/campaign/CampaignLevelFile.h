@@ -87,6 +87,18 @@ struct CampaignFight {
     std::string where;              // "fights[0]", for messages
 };
 
+// A loose thing by the road that the truck can knock over (a rigid body),
+// or a row of `count` of them from `position` to `to`.
+struct PropItem {
+    std::string kind;  // crate, barrel, cone
+    std::string name;  // a single prop's own name; empty: named by kind and number
+    Vector3 position;
+    Vector3 to;
+    float yaw = 0.0f;
+    int count = 1;
+    std::string where;  // "props[2]", for messages
+};
+
 // One campaign level as its file describes it (content/campaign/levels/README.md).
 struct CampaignLevelSpec {
     std::string file;
@@ -108,6 +120,7 @@ struct CampaignLevelSpec {
     // The bomb's code (level 3): the clues show its digits, the ad reveals it, the bomb takes it.
     std::string bombCode;
     std::vector<CampaignFight> fights;  // "fights": levels 2 and 4, one each
+    std::vector<PropItem> props;  // the loose props (tracked by the rewind)
 
     const RouteItem* Find(std::string_view itemName) const;
     std::vector<const RouteItem*> OfKind(RouteKind kind) const;

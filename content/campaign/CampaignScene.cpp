@@ -234,6 +234,8 @@ void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level) {
     BuildCampaignSoldier(b);
     BuildCampaignHud(b);
     BuildCampaignBootCamp(b);
+    BuildCampaignProps(b);
+    BuildCampaignRewind(b);
     Cutscenes(b);
     BuildCampaignCutscenes(b);
     BuildCampaignFight(b);

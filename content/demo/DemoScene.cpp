@@ -1,15 +1,13 @@
 #include "content/demo/DemoScene.h"
 
-#include "engine/core/Ref.h"
-
+#include "content/common/Stage.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -24,22 +22,16 @@ namespace fc {
 namespace {
 
 void SetLook() {
-    RenderSettings::Reset();
-    RenderSettings::ambientLight = Color(0.30f, 0.32f, 0.36f);
-    RenderSettings::skyTopColor = Color(0.20f, 0.38f, 0.68f);
-    RenderSettings::skyHorizonColor = Color(0.72f, 0.76f, 0.78f);
-    RenderSettings::skyBottomColor = Color(0.30f, 0.28f, 0.24f);
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = FogMode::ExponentialSquared;
-    RenderSettings::fogColor = Color(0.68f, 0.72f, 0.74f);
-    RenderSettings::fogDensity = 0.012f;
+    Stage::SetLook({.ambient = Color(0.30f, 0.32f, 0.36f),
+                    .skyTop = Color(0.20f, 0.38f, 0.68f),
+                    .skyHorizon = Color(0.72f, 0.76f, 0.78f),
+                    .skyBottom = Color(0.30f, 0.28f, 0.24f),
+                    .fog = Color(0.68f, 0.72f, 0.74f),
+                    .fogDensity = 0.012f});
 }
 
 GameObject* Shape(Scene& scene, PrimitiveType type, const char* name, const Vector3& position, const Color& colour) {
-    GameObject* go = CreatePrimitive(scene, type, name);
-    go->transform()->SetPosition(position);
-    go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(colour);
-    return go;
+    return CreateColouredPrimitive(scene, type, name, nullptr, position, Vector3::one, colour);
 }
 
 // An army truck from primitives, facing +Z: chassis, cab, bed under a canvas
@@ -177,27 +169,17 @@ void AddCanvas(Scene& scene) {
 void BuildDemoScene(Scene& scene) {
     SetLook();
 
-    GameObject* cameraObject = scene.CreateGameObject("Main Camera");
-    cameraObject->SetTag("MainCamera");
-    cameraObject->transform()->SetPosition({0.0f, 3.5f, -9.0f});
-    cameraObject->transform()->SetEulerAngles({14.0f, 0.0f, 0.0f});
-    auto* camera = cameraObject->AddComponent<Camera>();
-    camera->fieldOfView = 55.0f;
-    camera->farClipPlane = 400.0f;
-
-    GameObject* sunObject = scene.CreateGameObject("DemoSun");
-    sunObject->transform()->SetEulerAngles({48.0f, -35.0f, 0.0f});
-    auto* sun = sunObject->AddComponent<Light>();
-    sun->type = LightType::Directional;
-    sun->color = Color(1.0f, 0.95f, 0.85f);
-    sun->intensity = 1.05f;
-    sun->shadows = LightShadows::Soft;
-    sun->shadowStrength = 0.8f;
-    RenderSettings::sun = sun;
-
-    GameObject* ground = Shape(scene, PrimitiveType::Plane, "DemoGround", Vector3::zero, Color(0.42f, 0.45f, 0.30f));
-    ground->transform()->SetLocalScale({8.0f, 1.0f, 8.0f});
-    ground->GetComponent<MeshRenderer>()->castShadows = false;
+    Stage::AddCamera(scene, {.name = "Main Camera",
+                             .eye = {0.0f, 3.5f, -9.0f},
+                             .rotation = Quaternion::Euler(14.0f, 0.0f, 0.0f),
+                             .fieldOfView = 55.0f,
+                             .farClipPlane = 400.0f,
+                             .listener = false});
+    Stage::AddSun(scene, {.name = "DemoSun",
+                          .euler = {48.0f, -35.0f, 0.0f},
+                          .color = Color(1.0f, 0.95f, 0.85f),
+                          .shadowStrength = 0.8f});
+    Stage::AddGround(scene, nullptr, "DemoGround", Vector3::zero, 80.0f, 80.0f, Color(0.42f, 0.45f, 0.30f));
 
     Shape(scene, PrimitiveType::Box, "DemoBox", {-4.0f, 0.5f, 0.0f}, Color(0.62f, 0.46f, 0.26f));
     Shape(scene, PrimitiveType::Sphere, "DemoSphere", {-2.0f, 0.5f, 0.0f}, Color(0.75f, 0.2f, 0.15f));

@@ -3,6 +3,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/ProceduralArt.h"
 #include "engine/ui/Sprite.h"
 
 #include <algorithm>
@@ -32,37 +33,13 @@ std::shared_ptr<const Sprite> Whole(std::shared_ptr<Texture2D> texture) {
     return Sprite::Create(std::move(texture), all);
 }
 
-float Cover(float distance) { return Mathf::Clamp01(0.5f - distance); }
-
-Color WithAlpha(Color c, float a) {
-    c.a *= a;
-    return c;
-}
+using ProceduralArt::Cover;
+using ProceduralArt::Hash;
+using ProceduralArt::Noise;
+using ProceduralArt::WithAlpha;
 
 // Colour b laid over a with coverage t.
 Color Over(const Color& a, const Color& b, float t) { return Color::Lerp(a, b, Mathf::Clamp01(t)); }
-
-float Hash(int x, int y, int seed) {
-    unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u +
-                 static_cast<unsigned>(seed) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
-}
-
-// Value noise that tiles every `period` cells, so cloth repeats without seams.
-float Noise(float x, float y, int period, int seed) {
-    const int x0 = static_cast<int>(std::floor(x));
-    const int y0 = static_cast<int>(std::floor(y));
-    const float fx = x - static_cast<float>(x0);
-    const float fy = y - static_cast<float>(y0);
-    auto at = [period, seed](int i, int j) {
-        return Hash(((i % period) + period) % period, ((j % period) + period) % period, seed);
-    };
-    const float sx = fx * fx * (3.0f - 2.0f * fx);
-    const float sy = fy * fy * (3.0f - 2.0f * fy);
-    return Mathf::Lerp(Mathf::Lerp(at(x0, y0), at(x0 + 1, y0), sx), Mathf::Lerp(at(x0, y0 + 1), at(x0 + 1, y0 + 1), sx),
-                       sy);
-}
 
 // Clockwise angle from the top, degrees 0..360.
 float ClockAngle(float dx, float dy) {

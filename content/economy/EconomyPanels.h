@@ -31,6 +31,17 @@ struct EconomyMenuHooks {
 
 // The parts of a menu panel that the builders below fill and hook onto.
 struct EconomyPanelParts {
+    // The header of the three panels, in canvas units from the panel's top.
+    // First the band the menu's top banners take at the corners (320 x 50 at
+    // 1280 x 720): nothing to press lies there, the title sits between them.
+    // Under it the bar: the back button on the left, the balance on the right.
+    static constexpr float bannerBand = 52.0f;
+    static constexpr float barHeight = 56.0f;
+    static constexpr float headerHeight = 120.0f;  // the band, the bar and the trim under it
+    static constexpr float contentTop = 124.0f;     // the "Content" box starts here
+    static constexpr float contentBottom = 76.0f;   // and ends this far above the bottom (520 tall)
+    static constexpr float contentSide = 100.0f;
+
     // The panel's "Content" box, or the panel itself when it has none.
     static GameObject* ContentOf(GameObject* panel);
     // The first button under the panel whose name ends in "BackButton", or null.

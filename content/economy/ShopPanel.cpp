@@ -105,16 +105,6 @@ void Dress(GameObject* soldier, SoldierSlot slot, const std::shared_ptr<Material
     for (MeshRenderer* renderer : renderers) renderer->sharedMaterial = material;
 }
 
-GameObject* Part(Scene& scene, PrimitiveType shape, const char* name, GameObject* parent, Vector3 position,
-                 Vector3 scale, const Color& colour, Vector3 euler = {}) {
-    GameObject* go = CreatePrimitive(scene, shape, name, parent);
-    go->transform()->SetLocalPosition(position);
-    go->transform()->SetLocalEulerAngles(euler);
-    go->transform()->SetLocalScale(scale);
-    go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(colour);
-    return go;
-}
-
 // The soldier wears the shop's materials; returns his vest.
 GameObject* DressSoldier(Scene& scene, GameObject* soldier, const MaterialData& m, std::vector<Ref<GameObject>>& helmets) {
     Dress(soldier, SoldierSlot::Shirt, m.shirtMaterial);
@@ -362,7 +352,8 @@ GameObject* Toast(MenuWidgets& ui, GameObject* content, const char* name, const 
 }
 
 void BuildFooter(MenuWidgets& ui, GameObject* panel, GameObject* content, Shop* shop) {
-    RectTransform* cash = ui.At("ShopCashCounter", panel, {1.0f, 1.0f}, {-24.0f, -17.0f}, {230.0f, 56.0f});
+    RectTransform* cash = ui.At("ShopCashCounter", panel, {1.0f, 1.0f}, {-24.0f, -EconomyPanelParts::bannerBand},
+                                {230.0f, EconomyPanelParts::barHeight});
     ui.Paint(cash->gameObject(), MenuArt::panel, MenuArt::Plate());
     RectTransform* coin = ui.At("Coin", cash->gameObject(), {0.0f, 0.5f}, {8.0f, 0.0f}, {40.0f, 40.0f});
     ui.Paint(coin->gameObject(), MenuArt::gold, MenuArt::Disc(), false)->raycastTarget = false;
@@ -396,25 +387,28 @@ std::vector<Ref<GameObject>> BuildOutfitHelmets(Scene& scene, GameObject* head) 
         // Darker trim; scaling the whole Color would scale its alpha too and make the trim see-through.
         auto trim = [&](float f) { return Color(tone.r * f, tone.g * f, tone.b * f, tone.a); };
         if (i == 0) {
-            Part(scene, PrimitiveType::Cylinder, "Crown", root, {0, 0.02f, 0}, {0.27f, 0.06f, 0.28f}, tone);
-            Part(scene, PrimitiveType::Box, "Brim", root, {0, -0.02f, 0.15f}, {0.22f, 0.02f, 0.12f}, trim(0.8f));
+            CreateColouredPrimitive(scene, PrimitiveType::Cylinder, "Crown", root, {0, 0.02f, 0}, {0.27f, 0.06f, 0.28f},
+                                    tone);
+            CreateColouredPrimitive(scene, PrimitiveType::Box, "Brim", root, {0, -0.02f, 0.15f}, {0.22f, 0.02f, 0.12f},
+                                    trim(0.8f));
         } else {
-            Part(scene, PrimitiveType::Sphere, "Shell", root, {0, 0, 0}, {0.31f, 0.2f, 0.33f}, tone);
-            Part(scene, PrimitiveType::Cylinder, "Rim", root, {0, -0.04f, 0}, {0.33f, 0.015f, 0.35f}, trim(0.75f));
+            CreateColouredPrimitive(scene, PrimitiveType::Sphere, "Shell", root, {0, 0, 0}, {0.31f, 0.2f, 0.33f}, tone);
+            CreateColouredPrimitive(scene, PrimitiveType::Cylinder, "Rim", root, {0, -0.04f, 0}, {0.33f, 0.015f, 0.35f},
+                                    trim(0.75f));
         }
         if (i == 2) {
-            Part(scene, PrimitiveType::Cylinder, "GoggleBand", root, {0, 0.0f, 0.0f}, {0.318f, 0.018f, 0.338f},
-                 Color(0.1f, 0.1f, 0.1f));
-            Part(scene, PrimitiveType::Sphere, "LensL", root, {-0.05f, 0.03f, 0.16f}, {0.07f, 0.05f, 0.03f},
-                 Color(0.35f, 0.55f, 0.65f));
-            Part(scene, PrimitiveType::Sphere, "LensR", root, {0.05f, 0.03f, 0.16f}, {0.07f, 0.05f, 0.03f},
-                 Color(0.35f, 0.55f, 0.65f));
+            CreateColouredPrimitive(scene, PrimitiveType::Cylinder, "GoggleBand", root, {0, 0.0f, 0.0f},
+                                    {0.318f, 0.018f, 0.338f}, Color(0.1f, 0.1f, 0.1f));
+            CreateColouredPrimitive(scene, PrimitiveType::Sphere, "LensL", root, {-0.05f, 0.03f, 0.16f},
+                                    {0.07f, 0.05f, 0.03f}, Color(0.35f, 0.55f, 0.65f));
+            CreateColouredPrimitive(scene, PrimitiveType::Sphere, "LensR", root, {0.05f, 0.03f, 0.16f},
+                                    {0.07f, 0.05f, 0.03f}, Color(0.35f, 0.55f, 0.65f));
         }
         if (i == 3) {
-            Part(scene, PrimitiveType::Cylinder, "EarL", root, {-0.15f, -0.07f, 0}, {0.09f, 0.03f, 0.09f},
-                 Color(0.2f, 0.2f, 0.2f), {0, 0, 90});
-            Part(scene, PrimitiveType::Cylinder, "EarR", root, {0.15f, -0.07f, 0}, {0.09f, 0.03f, 0.09f},
-                 Color(0.2f, 0.2f, 0.2f), {0, 0, 90});
+            CreateColouredPrimitive(scene, PrimitiveType::Cylinder, "EarL", root, {-0.15f, -0.07f, 0},
+                                    {0.09f, 0.03f, 0.09f}, Color(0.2f, 0.2f, 0.2f), {0, 0, 90});
+            CreateColouredPrimitive(scene, PrimitiveType::Cylinder, "EarR", root, {0.15f, -0.07f, 0},
+                                    {0.09f, 0.03f, 0.09f}, Color(0.2f, 0.2f, 0.2f), {0, 0, 90});
         }
         root->SetActive(false);
         helmets.emplace_back(root);

@@ -227,7 +227,7 @@ void BuildFortuneWheelPanel(Scene& scene, GameObject* wheelPanel, const EconomyM
     wheel->menu = hooks.menu;
     wheel->mmCoinText = hooks.menuCoinsText;
     wheel->timer4Spin = BuildTimer(scene, ui, hooks);
-    wheel->coinsText = CashBox(ui, wheelPanel, "WheelCashCounter", {1.0f, 1.0f}, {-24.0f, -17.0f});
+    wheel->coinsText = CashBox(ui, wheelPanel, "WheelCashCounter", {1.0f, 1.0f}, {-24.0f, -EconomyPanelParts::bannerBand});
 
     GameObject* spinPanel = ui.Fill("SpinWheelPanel", content)->gameObject();
     wheel->SpinWheelPanel = spinPanel;

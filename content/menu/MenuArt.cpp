@@ -1,28 +1,22 @@
 #include "content/menu/MenuArt.h"
 
-#include "engine/math/Mathf.h"
-#include "engine/math/Vector2.h"
-#include "engine/render/Texture2D.h"
-#include "engine/ui/Sprite.h"
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "engine/math/Mathf.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/ProceduralArt.h"
+#include "engine/ui/Sprite.h"
+
 namespace fc {
 namespace {
 
-using Shader = std::function<Color(float x, float y)>;  // pixel centre in 0..size
-
-std::shared_ptr<const Sprite> Draw(int size, const Shader& shade, float border = 0.0f) {
-    auto texture = std::make_shared<Texture2D>(size, size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) texture->SetPixel(x, y, shade(x + 0.5f, y + 0.5f));
-    }
-    texture->Apply();
-    const Rect all(0.0f, 0.0f, static_cast<float>(size), static_cast<float>(size));
-    return Sprite::Create(texture, all, {0.5f, 0.5f}, 100.0f, {border, border, border, border});
-}
+using ProceduralArt::Cover;
+using ProceduralArt::DrawSprite;
+using ProceduralArt::Noise;
+using ProceduralArt::WithAlpha;
 
 // Signed distance to a rounded box centred at (cx, cy) with half-sizes hx, hy.
 float BoxDistance(float x, float y, float cx, float cy, float hx, float hy, float r) {
@@ -32,62 +26,41 @@ float BoxDistance(float x, float y, float cx, float cy, float hx, float hy, floa
     return outside + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
-// Coverage of a shape from its signed distance, one pixel of smoothing.
-float Cover(float distance) { return Mathf::Clamp01(0.5f - distance); }
-
-Color WithAlpha(Color c, float a) {
-    c.a *= a;
-    return c;
-}
-
-// Value noise for the camouflage blobs.
-float Hash(int x, int y) {
-    unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
-}
-float Noise(float x, float y, int period) {
-    const int x0 = static_cast<int>(std::floor(x));
-    const int y0 = static_cast<int>(std::floor(y));
-    const float fx = x - static_cast<float>(x0);
-    const float fy = y - static_cast<float>(y0);
-    auto at = [period](int i, int j) { return Hash(((i % period) + period) % period, ((j % period) + period) % period); };
-    const float sx = fx * fx * (3.0f - 2.0f * fx);
-    const float sy = fy * fy * (3.0f - 2.0f * fy);
-    const float top = Mathf::Lerp(at(x0, y0 + 1), at(x0 + 1, y0 + 1), sx);
-    const float bottom = Mathf::Lerp(at(x0, y0), at(x0 + 1, y0), sx);
-    return Mathf::Lerp(bottom, top, sy);
-}
-
 }  // namespace
 
 std::shared_ptr<const Sprite> MenuArt::Plate() {
-    static const std::shared_ptr<const Sprite> sprite = Draw(64, [](float x, float y) {
-        const float d = BoxDistance(x, y, 32.0f, 32.0f, 31.0f, 31.0f, 12.0f);
-        const float rim = Mathf::Clamp01((d + 3.5f) * 0.9f);  // 0 inside .. 1 at the rim
-        const Color inner = Color::Lerp(Color(1, 1, 1), Color(0.80f, 0.80f, 0.80f), (64.0f - y) / 64.0f * 0.6f);
-        const Color c = Color::Lerp(inner, Color(0.45f, 0.45f, 0.45f), rim);
-        return WithAlpha(c, Cover(d));
-    }, 18.0f);
+    static const std::shared_ptr<const Sprite> sprite = DrawSprite(
+        64,
+        [](float x, float y) {
+            const float d = BoxDistance(x, y, 32.0f, 32.0f, 31.0f, 31.0f, 12.0f);
+            const float rim = Mathf::Clamp01((d + 3.5f) * 0.9f);  // 0 inside .. 1 at the rim
+            const Color inner = Color::Lerp(Color(1, 1, 1), Color(0.80f, 0.80f, 0.80f), (64.0f - y) / 64.0f * 0.6f);
+            const Color c = Color::Lerp(inner, Color(0.45f, 0.45f, 0.45f), rim);
+            return WithAlpha(c, Cover(d));
+        },
+        18.0f);
     return sprite;
 }
 
 std::shared_ptr<const Sprite> MenuArt::Rounded() {
-    static const std::shared_ptr<const Sprite> sprite =
-        Draw(64, [](float x, float y) { return WithAlpha(Color::white, Cover(BoxDistance(x, y, 32.0f, 32.0f, 31.0f, 31.0f, 12.0f))); },
-             18.0f);
+    static const std::shared_ptr<const Sprite> sprite = DrawSprite(
+        64,
+        [](float x, float y) {
+            return WithAlpha(Color::white, Cover(BoxDistance(x, y, 32.0f, 32.0f, 31.0f, 31.0f, 12.0f)));
+        },
+        18.0f);
     return sprite;
 }
 
 std::shared_ptr<const Sprite> MenuArt::Disc() {
-    static const std::shared_ptr<const Sprite> sprite = Draw(64, [](float x, float y) {
+    static const std::shared_ptr<const Sprite> sprite = DrawSprite(64, [](float x, float y) {
         return WithAlpha(Color::white, Cover(Vector2(x - 32.0f, y - 32.0f).magnitude() - 30.5f));
     });
     return sprite;
 }
 
 std::shared_ptr<const Sprite> MenuArt::Ring() {
-    static const std::shared_ptr<const Sprite> sprite = Draw(64, [](float x, float y) {
+    static const std::shared_ptr<const Sprite> sprite = DrawSprite(64, [](float x, float y) {
         const float r = Vector2(x - 32.0f, y - 32.0f).magnitude();
         return WithAlpha(Color::white, Cover(std::fabs(r - 27.0f) - 3.5f));
     });
@@ -95,7 +68,7 @@ std::shared_ptr<const Sprite> MenuArt::Ring() {
 }
 
 std::shared_ptr<const Sprite> MenuArt::Padlock() {
-    static const std::shared_ptr<const Sprite> sprite = Draw(64, [](float x, float y) {
+    static const std::shared_ptr<const Sprite> sprite = DrawSprite(64, [](float x, float y) {
         const float body = BoxDistance(x, y, 32.0f, 22.0f, 20.0f, 16.0f, 5.0f);
         // The shackle: the upper half of a ring, with straight legs down into the body.
         const float ringDistance = std::fabs(Vector2(x - 32.0f, y - 40.0f).magnitude() - 12.0f) - 3.5f;
@@ -111,7 +84,7 @@ std::shared_ptr<const Sprite> MenuArt::Padlock() {
 }
 
 std::shared_ptr<const Sprite> MenuArt::Star() {
-    static const std::shared_ptr<const Sprite> sprite = Draw(64, [](float x, float y) {
+    static const std::shared_ptr<const Sprite> sprite = DrawSprite(64, [](float x, float y) {
         // The distance to a five-pointed star, point up: fold the plane into
         // one tenth of the star by its mirror lines, then measure to one edge.
         const Vector2 k1(0.809016994f, -0.587785252f);
@@ -133,7 +106,7 @@ std::shared_ptr<const Sprite> MenuArt::Star() {
 }
 
 std::shared_ptr<const Sprite> MenuArt::Camo() {
-    static const std::shared_ptr<const Sprite> sprite = Draw(256, [](float x, float y) {
+    static const std::shared_ptr<const Sprite> sprite = DrawSprite(256, [](float x, float y) {
         const float n = Noise(x / 32.0f, y / 32.0f, 8) * 0.65f + Noise(x / 12.0f, y / 12.0f, 22) * 0.35f;
         if (n < 0.36f) return Color(0.14f, 0.16f, 0.09f);
         if (n < 0.52f) return Color(0.30f, 0.34f, 0.19f);

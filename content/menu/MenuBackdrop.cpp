@@ -1,13 +1,10 @@
 #include "content/menu/MenuBuild.h"
 
-#include "engine/audio/AudioListener.h"
+#include "content/common/Stage.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
-#include "engine/render/RenderSettings.h"
 #include "game/shell/MainMenu.h"
 #include "kits/character/SoldierModel.h"
 
@@ -43,69 +40,61 @@ const std::array<ModelPart, 17> truckParts = {{
     {"WheelRR", PrimitiveType::Cylinder, -1, {1.15f, 0.55f, -2.3f}, {0, 0, 90}, {1.1f, 0.18f, 1.1f}, tyre},
 }};
 
-GameObject* Shape(Scene& scene, PrimitiveType type, const char* name, GameObject* parent, const Vector3& position,
-                  const Vector3& scale, const Color& colour, const Vector3& euler = {}) {
-    GameObject* go = CreatePrimitive(scene, type, name, parent);
-    go->transform()->SetLocalPosition(position);
-    go->transform()->SetLocalEulerAngles(euler);
-    go->transform()->SetLocalScale(scale);
-    go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(colour);
-    return go;
-}
-
-void SetLook() {
-    RenderSettings::Reset();
+void SetLook(Scene& scene) {
     // Dusk over a desert base: warm horizon, dim blue sky, a light haze.
-    RenderSettings::ambientLight = Color(0.36f, 0.34f, 0.32f);
-    RenderSettings::skyTopColor = Color(0.16f, 0.22f, 0.36f);
-    RenderSettings::skyHorizonColor = Color(0.92f, 0.62f, 0.36f);
-    RenderSettings::skyBottomColor = Color(0.30f, 0.25f, 0.18f);
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = FogMode::ExponentialSquared;
-    RenderSettings::fogColor = Color(0.78f, 0.60f, 0.44f);
-    RenderSettings::fogDensity = 0.018f;
-}
-
-void AddSun(Scene& scene) {
-    GameObject* sunObject = scene.CreateGameObject("MenuSun");
-    sunObject->transform()->SetEulerAngles({32.0f, -40.0f, 0.0f});
-    auto* sun = sunObject->AddComponent<Light>();
-    sun->type = LightType::Directional;
-    sun->color = Color(1.0f, 0.86f, 0.68f);
-    sun->intensity = 1.1f;
-    sun->shadows = LightShadows::Soft;
-    sun->shadowStrength = 0.75f;
-    RenderSettings::sun = sun;
+    Stage::SetLook({.ambient = Color(0.36f, 0.34f, 0.32f),
+                    .skyTop = Color(0.16f, 0.22f, 0.36f),
+                    .skyHorizon = Color(0.92f, 0.62f, 0.36f),
+                    .skyBottom = Color(0.30f, 0.25f, 0.18f),
+                    .fog = Color(0.78f, 0.60f, 0.44f),
+                    .fogDensity = 0.018f});
+    Stage::AddSun(scene, {.name = "MenuSun",
+                          .euler = {32.0f, -40.0f, 0.0f},
+                          .color = Color(1.0f, 0.86f, 0.68f),
+                          .intensity = 1.1f,
+                          .shadowStrength = 0.75f});
 }
 
 void AddCamp(Scene& scene, GameObject* root) {
-    Shape(scene, PrimitiveType::Plane, "Ground", root, {0, 0, 10}, {12, 1, 12}, Color(0.55f, 0.48f, 0.33f));
+    Stage::AddGround(scene, root, "Ground", {0, 0, 10}, 120.0f, 120.0f, Color(0.55f, 0.48f, 0.33f));
     // The stage the soldier stands on: a steel disc on an amber ring.
-    Shape(scene, PrimitiveType::Cylinder, "StageRing", root, {1.0f, 0.06f, 0.2f}, {3.3f, 0.06f, 3.3f}, Color(0.85f, 0.58f, 0.1f));
-    Shape(scene, PrimitiveType::Cylinder, "Stage", root, {1.0f, 0.1f, 0.2f}, {3.0f, 0.1f, 3.0f}, Color(0.22f, 0.24f, 0.22f));
+    CreateColouredPrimitive(scene, PrimitiveType::Cylinder, "StageRing", root, {1.0f, 0.06f, 0.2f}, {3.3f, 0.06f, 3.3f},
+                            Color(0.85f, 0.58f, 0.1f));
+    CreateColouredPrimitive(scene, PrimitiveType::Cylinder, "Stage", root, {1.0f, 0.1f, 0.2f}, {3.0f, 0.1f, 3.0f},
+                            Color(0.22f, 0.24f, 0.22f));
     // Sandbag wall and supply crates.
     for (int i = 0; i < 7; ++i) {
         const float x = -4.6f + static_cast<float>(i) * 0.75f;
-        Shape(scene, PrimitiveType::Capsule, "Sandbag", root, {x, 0.2f, 1.8f}, {0.4f, 0.36f, 0.4f},
-              Color(0.62f, 0.55f, 0.38f), {0, 0, 90});
+        CreateColouredPrimitive(scene, PrimitiveType::Capsule, "Sandbag", root, {x, 0.2f, 1.8f}, {0.4f, 0.36f, 0.4f},
+                                Color(0.62f, 0.55f, 0.38f), {0, 0, 90});
         if (i % 2 == 0 && i < 6)
-            Shape(scene, PrimitiveType::Capsule, "Sandbag", root, {x + 0.37f, 0.55f, 1.8f}, {0.4f, 0.36f, 0.4f},
-                  Color(0.58f, 0.51f, 0.35f), {0, 0, 90});
+            CreateColouredPrimitive(scene, PrimitiveType::Capsule, "Sandbag", root, {x + 0.37f, 0.55f, 1.8f},
+                                    {0.4f, 0.36f, 0.4f}, Color(0.58f, 0.51f, 0.35f), {0, 0, 90});
     }
-    Shape(scene, PrimitiveType::Box, "Crate", root, {3.6f, 0.45f, 1.6f}, {0.9f, 0.9f, 0.9f}, Color(0.45f, 0.33f, 0.18f), {0, 20, 0});
-    Shape(scene, PrimitiveType::Box, "Crate", root, {3.9f, 1.25f, 1.7f}, {0.7f, 0.7f, 0.7f}, Color(0.40f, 0.30f, 0.16f), {0, -10, 0});
-    Shape(scene, PrimitiveType::Box, "Crate", root, {4.5f, 0.35f, 2.6f}, {0.7f, 0.7f, 1.2f}, Color(0.30f, 0.34f, 0.18f), {0, 35, 0});
-    Shape(scene, PrimitiveType::Cylinder, "FuelDrum", root, {-2.0f, 0.45f, 3.6f}, {0.55f, 0.45f, 0.55f}, Color(0.25f, 0.32f, 0.20f));
-    Shape(scene, PrimitiveType::Cylinder, "FuelDrum", root, {-1.4f, 0.45f, 3.9f}, {0.55f, 0.45f, 0.55f}, Color(0.50f, 0.16f, 0.10f));
+    CreateColouredPrimitive(scene, PrimitiveType::Box, "Crate", root, {3.6f, 0.45f, 1.6f}, {0.9f, 0.9f, 0.9f},
+                            Color(0.45f, 0.33f, 0.18f), {0, 20, 0});
+    CreateColouredPrimitive(scene, PrimitiveType::Box, "Crate", root, {3.9f, 1.25f, 1.7f}, {0.7f, 0.7f, 0.7f},
+                            Color(0.40f, 0.30f, 0.16f), {0, -10, 0});
+    CreateColouredPrimitive(scene, PrimitiveType::Box, "Crate", root, {4.5f, 0.35f, 2.6f}, {0.7f, 0.7f, 1.2f},
+                            Color(0.30f, 0.34f, 0.18f), {0, 35, 0});
+    CreateColouredPrimitive(scene, PrimitiveType::Cylinder, "FuelDrum", root, {-2.0f, 0.45f, 3.6f},
+                            {0.55f, 0.45f, 0.55f}, Color(0.25f, 0.32f, 0.20f));
+    CreateColouredPrimitive(scene, PrimitiveType::Cylinder, "FuelDrum", root, {-1.4f, 0.45f, 3.9f},
+                            {0.55f, 0.45f, 0.55f}, Color(0.50f, 0.16f, 0.10f));
     // A tent and the flag behind.
-    Shape(scene, PrimitiveType::Box, "Tent", root, {6.0f, 1.1f, 9.0f}, {4.0f, 2.2f, 3.0f}, Color(0.38f, 0.40f, 0.24f), {0, -20, 0});
-    Shape(scene, PrimitiveType::Cylinder, "FlagPole", root, {4.8f, 2.5f, 7.5f}, {0.08f, 2.5f, 0.08f}, Color(0.6f, 0.6f, 0.6f));
-    Shape(scene, PrimitiveType::Box, "Flag", root, {5.45f, 4.45f, 7.5f}, {1.3f, 0.8f, 0.03f}, Color(0.30f, 0.36f, 0.18f));
-    Shape(scene, PrimitiveType::Box, "FlagStar", root, {5.45f, 4.45f, 7.47f}, {0.32f, 0.32f, 0.02f}, Color(0.9f, 0.86f, 0.7f), {0, 0, 45});
+    CreateColouredPrimitive(scene, PrimitiveType::Box, "Tent", root, {6.0f, 1.1f, 9.0f}, {4.0f, 2.2f, 3.0f},
+                            Color(0.38f, 0.40f, 0.24f), {0, -20, 0});
+    CreateColouredPrimitive(scene, PrimitiveType::Cylinder, "FlagPole", root, {4.8f, 2.5f, 7.5f}, {0.08f, 2.5f, 0.08f},
+                            Color(0.6f, 0.6f, 0.6f));
+    CreateColouredPrimitive(scene, PrimitiveType::Box, "Flag", root, {5.45f, 4.45f, 7.5f}, {1.3f, 0.8f, 0.03f},
+                            Color(0.30f, 0.36f, 0.18f));
+    CreateColouredPrimitive(scene, PrimitiveType::Box, "FlagStar", root, {5.45f, 4.45f, 7.47f}, {0.32f, 0.32f, 0.02f},
+                            Color(0.9f, 0.86f, 0.7f), {0, 0, 45});
     // Distant dunes.
     for (int i = 0; i < 5; ++i) {
-        Shape(scene, PrimitiveType::Sphere, "Dune", root, {-24.0f + static_cast<float>(i) * 12.0f, -3.0f, 40.0f + (i % 2) * 6.0f},
-              {18.0f, 8.0f, 10.0f}, Color(0.62f, 0.50f, 0.34f));
+        CreateColouredPrimitive(scene, PrimitiveType::Sphere, "Dune", root,
+                                {-24.0f + static_cast<float>(i) * 12.0f, -3.0f, 40.0f + (i % 2) * 6.0f},
+                                {18.0f, 8.0f, 10.0f}, Color(0.62f, 0.50f, 0.34f));
     }
 }
 
@@ -113,8 +102,7 @@ void AddCamp(Scene& scene, GameObject* root) {
 
 void BuildMenuBackdrop(MenuBuild& b) {
     Scene& scene = b.scene;
-    SetLook();
-    AddSun(scene);
+    SetLook(scene);
 
     GameObject* root = scene.CreateGameObject("MenuBackdrop");
     AddCamp(scene, root);
@@ -126,14 +114,13 @@ void BuildMenuBackdrop(MenuBuild& b) {
     truck->transform()->SetLocalEulerAngles({0.0f, 130.0f, 0.0f});
 
     GameObject* cameras = scene.CreateGameObject("MainMenuCameras");
-    GameObject* cameraObject = scene.CreateGameObject("MenuCamera", cameras);
-    cameraObject->SetTag("MainCamera");
-    cameraObject->transform()->SetPosition({-0.4f, 1.7f, -4.6f});
-    cameraObject->transform()->SetEulerAngles({6.0f, 8.0f, 0.0f});
-    auto* camera = cameraObject->AddComponent<Camera>();
-    camera->fieldOfView = 50.0f;
-    camera->farClipPlane = 200.0f;
-    cameraObject->AddComponent<AudioListener>();
+    Stage::AddCamera(scene,
+                     {.name = "MenuCamera",
+                      .eye = {-0.4f, 1.7f, -4.6f},
+                      .rotation = Quaternion::Euler(6.0f, 8.0f, 0.0f),
+                      .fieldOfView = 50.0f,
+                      .farClipPlane = 200.0f},
+                     cameras);
     b.menu->mainMenuCameras = cameras;
     b.soldier = soldier;
 }

@@ -63,13 +63,19 @@ Button* SideButton(MenuBuild& b, GameObject* parent, const char* name, const cha
 // A panel of the economy: its title, an empty "Content" the shop, wheel and
 // reward screens fill, and the way back to the main panel.
 void EconomyPanel(MenuBuild& b, GameObject* panel, const char* title, const char* backName) {
+    using P = EconomyPanelParts;
     b.ui.Paint(panel, MenuArt::shade);
-    RectTransform* header = b.ui.At("Header", panel, {0.5f, 1.0f}, {0.0f, 0.0f}, {2000.0f, 90.0f});
+    RectTransform* header = b.ui.At("Header", panel, {0.5f, 1.0f}, {0.0f, 0.0f}, {2000.0f, P::headerHeight});
     b.ui.Paint(header->gameObject(), Color(0.8f, 0.8f, 0.8f), MenuArt::Camo(), false);
-    b.ui.Label("Title", header->gameObject(), title, 40, MenuArt::sand);
-    b.ui.Fill("Content", panel, 100.0f);
-    Button* back = b.ui.MakeButton(backName, panel, {0.0f, 1.0f}, {24.0f, -14.0f}, {170.0f, 60.0f}, "BACK",
-                                   Style::Dark, 24);
+    RectTransform* trim = b.ui.At("Trim", header->gameObject(), {0.5f, 0.0f}, {0, 0}, {2000.0f, 6.0f});
+    b.ui.Paint(trim->gameObject(), Color::white, MenuArt::Hazard(), false)->raycastTarget = false;
+    b.ui.LabelAt("Title", header->gameObject(), {0.5f, 1.0f}, {0.0f, 0.0f}, {620.0f, P::bannerBand}, title, 40,
+                 MenuArt::sand);
+    RectTransform* content = b.ui.Fill("Content", panel);
+    content->SetOffsetMin({P::contentSide, P::contentBottom});
+    content->SetOffsetMax({-P::contentSide, -P::contentTop});
+    Button* back = b.ui.MakeButton(backName, panel, {0.0f, 1.0f}, {24.0f, -P::bannerBand}, {170.0f, P::barHeight},
+                                   "BACK", Style::Dark, 24);
     b.ui.OnClick(back, b.GoTo(b.mainPanel));
 }
 

@@ -1,13 +1,14 @@
 #include "content/photo/PhotoArt.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/ProceduralArt.h"
 #include "engine/ui/Sprite.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace fc {
 namespace {
@@ -15,7 +16,8 @@ namespace {
 constexpr int size = 128;
 constexpr float centre = size * 0.5f;
 
-float Cover(float distance) { return Mathf::Clamp01(0.5f - distance); }
+using ProceduralArt::Cover;
+using ProceduralArt::DrawMask;
 
 // Signed distance to a box of half sizes (hx, hy) with corner radius r.
 float Box(float x, float y, float hx, float hy, float r = 0.0f) {
@@ -25,22 +27,10 @@ float Box(float x, float y, float hx, float hy, float r = 0.0f) {
     return outside + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
-template <typename Distance>
-std::shared_ptr<const Sprite> Draw(Distance distance) {
-    auto texture = std::make_shared<Texture2D>(size, size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            texture->SetPixel(x, y, Color(1, 1, 1, Cover(distance(x + 0.5f - centre, y + 0.5f - centre))));
-        }
-    }
-    texture->Apply();
-    return Sprite::Create(texture, Rect(0, 0, static_cast<float>(size), static_cast<float>(size)));
-}
-
 }  // namespace
 
 std::shared_ptr<const Sprite> PhotoArt::CameraIcon() {
-    static const auto sprite = Draw([](float x, float y) {
+    static const auto sprite = DrawMask(size, [](float x, float y) {
         float body = Box(x, y + 6.0f, 50.0f, 32.0f, 8.0f);
         body = std::min(body, Box(x + 14.0f, y - 30.0f, 16.0f, 8.0f, 3.0f));  // the viewfinder's hump
         const float r = std::sqrt(x * x + (y + 6.0f) * (y + 6.0f));
@@ -52,7 +42,7 @@ std::shared_ptr<const Sprite> PhotoArt::CameraIcon() {
 }
 
 std::shared_ptr<const Sprite> PhotoArt::GalleryIcon() {
-    static const auto sprite = Draw([](float x, float y) {
+    static const auto sprite = DrawMask(size, [](float x, float y) {
         const float frame = std::fabs(Box(x, y, 52.0f, 40.0f, 6.0f)) - 5.0f;
         // Two hills and a sun inside the frame.
         const float hill1 = std::max(std::fabs(x + 14.0f) * 0.9f + (y + 34.0f) - 38.0f, -(y + 34.0f));
@@ -64,7 +54,7 @@ std::shared_ptr<const Sprite> PhotoArt::GalleryIcon() {
 }
 
 std::shared_ptr<const Sprite> PhotoArt::FrameCorner() {
-    static const auto sprite = Draw([](float x, float y) {
+    static const auto sprite = DrawMask(size, [](float x, float y) {
         const float across = Box(x + 20.0f, y + 58.0f, 40.0f, 5.0f);
         const float up = Box(x + 58.0f, y + 20.0f, 5.0f, 40.0f);
         return std::min(across, up);

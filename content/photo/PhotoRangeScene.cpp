@@ -3,13 +3,12 @@
 #include "content/battle/models/DrumModel.h"
 #include "content/battle/models/ModelParts.h"
 #include "content/battle/models/TruckModel.h"
+#include "content/common/Stage.h"
 #include "content/photo/PhotoMode.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/render/Light.h"
-#include "engine/render/RenderSettings.h"
 #include "kits/character/SoldierController.h"
 #include "kits/character/SoldierModel.h"
 
@@ -19,29 +18,17 @@ namespace fc {
 namespace {
 
 void SetLook(Scene& scene) {
-    RenderSettings::Reset();
-    RenderSettings::ambientLight = Color(0.42f, 0.42f, 0.45f);
-    RenderSettings::skyTopColor = Color(0.30f, 0.50f, 0.78f);
-    RenderSettings::skyHorizonColor = Color(0.86f, 0.84f, 0.76f);
-    RenderSettings::skyBottomColor = Color(0.45f, 0.40f, 0.30f);
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = FogMode::ExponentialSquared;
-    RenderSettings::fogColor = Color(0.82f, 0.82f, 0.78f);
-    RenderSettings::fogDensity = 0.01f;
-    GameObject* sunObject = scene.CreateGameObject("RangeSun");
-    sunObject->transform()->SetEulerAngles({40.0f, -35.0f, 0.0f});
-    auto* sun = sunObject->AddComponent<Light>();
-    sun->type = LightType::Directional;
-    sun->color = Color(1.0f, 0.95f, 0.86f);
-    sun->intensity = 1.05f;
-    sun->shadows = LightShadows::Soft;
-    sun->shadowStrength = 0.7f;
-    RenderSettings::sun = sun;
+    Stage::SetLook({.ambient = Color(0.42f, 0.42f, 0.45f),
+                    .skyTop = Color(0.30f, 0.50f, 0.78f),
+                    .skyHorizon = Color(0.86f, 0.84f, 0.76f),
+                    .skyBottom = Color(0.45f, 0.40f, 0.30f),
+                    .fog = Color(0.82f, 0.82f, 0.78f),
+                    .fogDensity = 0.01f});
+    Stage::AddSun(scene, {.name = "RangeSun", .euler = {40.0f, -35.0f, 0.0f}, .color = Color(1.0f, 0.95f, 0.86f)});
 }
 
 void AddYard(Scene& scene, GameObject* root) {
-    AddPart(scene, root, PrimitiveType::Plane, "Ground", {0.0f, 0.0f, 8.0f}, {6.0f, 1.0f, 6.0f},
-            Color(0.58f, 0.52f, 0.36f, 1.0f));
+    Stage::AddGround(scene, root, "Ground", {0.0f, 0.0f, 8.0f}, 60.0f, 60.0f, Color(0.58f, 0.52f, 0.36f, 1.0f));
     GameObject* truck = MakeTruck(scene, TruckDef{}, root);
     truck->transform()->SetLocalPositionAndRotation({-3.0f, 0.0f, 9.0f}, Quaternion::Euler(0.0f, 125.0f, 0.0f));
     const Color wood{0.45f, 0.33f, 0.18f, 1.0f};

@@ -117,8 +117,8 @@ AudioSource* MakeSound(Scene& scene, GameObject* hud) {
     return source;
 }
 
-RewindByKeyPress* MakeButton(Scene& scene, GameObject* hud, AudioSource* sound, Rigidbody* vehicle) {
-    RectTransform* box = HudLayout::Box(scene, "RewindButton", hud, {0, 0}, {30, 290}, {120, 120});
+RewindByKeyPress* MakeButton(Scene& scene, GameObject* hud, Vector2 at, AudioSource* sound, Rigidbody* vehicle) {
+    RectTransform* box = HudLayout::Box(scene, "RewindButton", hud, {0, 0}, at, {120, 120});
     HudLayout::Paint(box->gameObject(), plate, HudArt::Disc());
     HudLayout::Label(scene, "Label", box->gameObject(), "<<", 40, amber);
     RectTransform* caption = HudLayout::Box(scene, "Caption", box->gameObject(), {0.5f, 0}, {0, 14}, {110, 24});
@@ -138,10 +138,10 @@ RectTransform* Stretched(Scene& scene, std::string_view name, GameObject* parent
     return rt;
 }
 
-RewindBySlider* MakeSlider(Scene& scene, GameObject* hud, AudioSource* sound, RewindSliderSpan*& span) {
+RewindBySlider* MakeSlider(Scene& scene, GameObject* hud, Vector2 at, AudioSource* sound, RewindSliderSpan*& span) {
     // The bar grows leftwards from its right end ("now") inside this area.
     RectTransform* area =
-        HudLayout::Box(scene, "RewindSliderArea", hud, {0, 0}, {170, 330}, {sliderWidth, sliderHeight});
+        HudLayout::Box(scene, "RewindSliderArea", hud, {0, 0}, at, {sliderWidth, sliderHeight});
     RectTransform* rt = HudLayout::Box(scene, "RewindSlider", area->gameObject(), {1, 0.5f}, {0, 0},
                                        {sliderWidth, sliderHeight});
     GameObject* go = rt->gameObject();
@@ -221,8 +221,8 @@ RewindRig AddRewindToDrivingHud(Scene& scene, const RewindWiring& wiring) {
 
     rig.tint = MakeTint(scene, wiring.hud);
     rig.sound = MakeSound(scene, wiring.hud);
-    rig.button = MakeButton(scene, wiring.hud, rig.sound, wiring.truck->GetComponent<Rigidbody>());
-    rig.slider = MakeSlider(scene, wiring.hud, rig.sound, rig.span);
+    rig.button = MakeButton(scene, wiring.hud, wiring.buttonAt, rig.sound, wiring.truck->GetComponent<Rigidbody>());
+    rig.slider = MakeSlider(scene, wiring.hud, wiring.sliderAt, rig.sound, rig.span);
     return rig;
 }
 

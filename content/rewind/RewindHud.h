@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Vector2.h"
 #include "game/rewind/RewindManager.h"
 
 #include <vector>
@@ -32,6 +33,10 @@ struct RewindWiring {
     // Other objects with an animator to rewind (the wipers).
     std::vector<GameObject*> animated;
     float secondsToTrack = 12.0f;
+    // Where the controls sit, from the HUD's bottom-left corner: the button's
+    // corner and the slider bar's left end (its bar is 330 x 40).
+    Vector2 buttonAt{30.0f, 290.0f};
+    Vector2 sliderAt{170.0f, 330.0f};
 };
 
 // What was made, for the level to call on (RestartTracking at its story steps).

@@ -1,5 +1,6 @@
 #include "content/testtrack/TestTrackScene.h"
 
+#include "content/common/Stage.h"
 #include "content/testtrack/TestTrackController.h"
 #include "content/testtrack/TestTrackGate.h"
 #include "content/testtrack/TestTrackLevel.h"
@@ -58,11 +59,7 @@ const Color plate{0.10f, 0.12f, 0.08f, 0.6f};
 
 GameObject* Solid(Scene& scene, const char* name, GameObject* parent, PrimitiveType type, const Vector3& position,
                   const Vector3& euler, const Vector3& size, const Color& colour, bool collider) {
-    GameObject* go = CreatePrimitive(scene, type, name, parent);
-    go->transform()->SetLocalPosition(position);
-    go->transform()->SetLocalEulerAngles(euler);
-    go->transform()->SetLocalScale(size);
-    go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(colour);
+    GameObject* go = CreateColouredPrimitive(scene, type, name, parent, position, size, colour, euler);
     if (collider) go->AddComponent<BoxCollider>();
     return go;
 }
@@ -72,11 +69,8 @@ void Lighting(Scene& scene) {
     RenderSettings::fog = true;
     RenderSettings::fogMode = FogMode::ExponentialSquared;
     RenderSettings::fogDensity = 0.006f;
-    GameObject* sun = scene.CreateGameObject("Sun");
-    auto* light = sun->AddComponent<Light>();
-    light->type = LightType::Directional;
-    light->shadows = LightShadows::Soft;
-    RenderSettings::sun = light;
+    // The sky's controller turns it and sets its colour through the day.
+    Stage::AddSun(scene, {.name = "Sun", .intensity = 1.0f, .shadowStrength = 1.0f});
 }
 
 void Ground(Scene& scene, const TestTrackLevel& level) {

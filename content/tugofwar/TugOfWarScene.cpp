@@ -1,17 +1,14 @@
 #include "content/tugofwar/TugOfWarScene.h"
 
 #include "content/battle/models/ModelParts.h"
+#include "content/common/Stage.h"
 #include "content/menu/MenuArt.h"
 #include "content/menu/MenuWidgets.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioLibrary.h"
-#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -51,39 +48,24 @@ const Color flagRed{0.80f, 0.14f, 0.10f, 1.0f};
 const Color pole{0.25f, 0.20f, 0.14f, 1.0f};
 
 void SetLook(Scene& scene) {
-    RenderSettings::Reset();
-    RenderSettings::ambientLight = Color(0.42f, 0.42f, 0.44f);
-    RenderSettings::skyTopColor = Color(0.28f, 0.48f, 0.76f);
-    RenderSettings::skyHorizonColor = Color(0.82f, 0.84f, 0.80f);
-    RenderSettings::skyBottomColor = Color(0.40f, 0.42f, 0.30f);
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = FogMode::ExponentialSquared;
-    RenderSettings::fogColor = Color(0.80f, 0.82f, 0.80f);
-    RenderSettings::fogDensity = 0.006f;
-    GameObject* sunObject = scene.CreateGameObject("TugSun");
-    sunObject->transform()->SetEulerAngles({48.0f, 30.0f, 0.0f});
-    auto* sun = sunObject->AddComponent<Light>();
-    sun->type = LightType::Directional;
-    sun->color = Color(1.0f, 0.96f, 0.88f);
-    sun->intensity = 1.05f;
-    sun->shadows = LightShadows::Soft;
-    sun->shadowStrength = 0.7f;
-    RenderSettings::sun = sun;
+    Stage::SetLook({.ambient = Color(0.42f, 0.42f, 0.44f),
+                    .skyTop = Color(0.28f, 0.48f, 0.76f),
+                    .skyHorizon = Color(0.82f, 0.84f, 0.80f),
+                    .skyBottom = Color(0.40f, 0.42f, 0.30f),
+                    .fog = Color(0.80f, 0.82f, 0.80f),
+                    .fogDensity = 0.006f});
+    Stage::AddSun(scene, {.name = "TugSun", .euler = {48.0f, 30.0f, 0.0f}, .color = Color(1.0f, 0.96f, 0.88f)});
 }
 
 void AddCamera(Scene& scene) {
-    GameObject* go = scene.CreateGameObject("TugCamera");
-    go->SetTag("MainCamera");
     const Vector3 eye{0.0f, 1.9f, -6.6f};
-    go->transform()->SetPositionAndRotation(eye, Quaternion::LookRotation(Vector3{0.0f, 0.95f, 0.4f} - eye));
-    auto* camera = go->AddComponent<Camera>();
-    camera->fieldOfView = 56.0f;
-    go->AddComponent<AudioListener>();
+    Stage::AddCamera(scene, {.name = "TugCamera", .eye = eye, .rotation = Stage::Facing(eye, {0.0f, 0.95f, 0.4f}),
+                             .fieldOfView = 56.0f});
 }
 
 // Grass, the pulling strip, the centre line and the two finish lines.
 void AddField(Scene& scene, GameObject* root, Transform*& aiFinish, Transform*& playerFinish) {
-    AddPart(scene, root, PrimitiveType::Plane, "Ground", {0.0f, 0.0f, 6.0f}, {6.0f, 1.0f, 4.0f}, grass);
+    Stage::AddGround(scene, root, "Ground", {0.0f, 0.0f, 6.0f}, 60.0f, 40.0f, grass);
     AddPart(scene, root, PrimitiveType::Box, "Strip", {0.0f, 0.005f, 0.0f}, {18.0f, 0.01f, 2.6f}, dirt);
     AddPart(scene, root, PrimitiveType::Box, "CentreLine", {0.0f, 0.012f, 0.0f}, {0.06f, 0.01f, 2.6f}, chalk);
     AddPart(scene, root, PrimitiveType::Box, "AiFinishLine", {-finishLineX, 0.012f, 0.0f}, {0.12f, 0.01f, 2.6f},

@@ -1,7 +1,8 @@
 #include "engine/math/Color.h"
 
+#include "engine/math/BadComponentIndex.h"
+
 #include <cmath>
-#include <iostream>
 
 namespace fc {
 
@@ -11,12 +12,7 @@ float& Color::operator[](int index) {
         case 1: return g;
         case 2: return b;
         case 3: return a;
-        default: {
-            std::cerr << "[math] Color index " << index << " out of range 0..3\n";
-            thread_local float scratch;
-            scratch = 0.0f;
-            return scratch;
-        }
+        default: return detail::BadComponentIndex("Color", index, 3);
     }
 }
 

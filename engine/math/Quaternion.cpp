@@ -1,18 +1,12 @@
 #include "engine/math/Quaternion.h"
 
+#include "engine/math/BadComponentIndex.h"
+
 #include <cmath>
-#include <iostream>
 
 namespace fc {
 
 namespace {
-
-float& BadIndex(int index) {
-    std::cerr << "[math] Quaternion index " << index << " out of range 0..3\n";
-    thread_local float scratch;
-    scratch = 0.0f;
-    return scratch;
-}
 
 // Degrees into [0, 360): float rounding of a tiny negative angle would
 // otherwise read exactly 360.
@@ -38,7 +32,7 @@ float& Quaternion::operator[](int index) {
         case 1: return y;
         case 2: return z;
         case 3: return w;
-        default: return BadIndex(index);
+        default: return detail::BadComponentIndex("Quaternion", index, 3);
     }
 }
 

@@ -1,25 +1,15 @@
 #include "engine/math/Vector2.h"
 
-#include <iostream>
+#include "engine/math/BadComponentIndex.h"
+#include "engine/math/VectorSmoothDamp.h"
 
 namespace fc {
-
-namespace {
-
-float& BadIndex(int index) {
-    std::cerr << "[math] Vector2 index " << index << " out of range 0..1\n";
-    thread_local float scratch;
-    scratch = 0.0f;
-    return scratch;
-}
-
-}  // namespace
 
 float& Vector2::operator[](int index) {
     switch (index) {
         case 0: return x;
         case 1: return y;
-        default: return BadIndex(index);
+        default: return detail::BadComponentIndex("Vector2", index, 1);
     }
 }
 
@@ -34,23 +24,7 @@ Vector2 Vector2::MoveTowards(const Vector2& current, const Vector2& target, floa
 
 Vector2 Vector2::SmoothDamp(const Vector2& current, const Vector2& target, Vector2& currentVelocity, float smoothTime,
                             float maxSpeed, float deltaTime) {
-    if (!(deltaTime > 0.0f)) return current;
-    smoothTime = Mathf::Max(0.0001f, smoothTime);
-    float omega = 2.0f / smoothTime;
-    float x = omega * deltaTime;
-    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-
-    Vector2 change = ClampMagnitude(current - target, maxSpeed * smoothTime);
-    Vector2 clampedTarget = current - change;
-    Vector2 temp = (currentVelocity + omega * change) * deltaTime;
-    currentVelocity = (currentVelocity - omega * temp) * decay;
-    Vector2 output = clampedTarget + (change + temp) * decay;
-
-    if (Dot(target - current, output - target) > 0.0f) {
-        output = target;
-        currentVelocity = zero;
-    }
-    return output;
+    return detail::VectorSmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
 
 float Vector2::Angle(const Vector2& from, const Vector2& to) {

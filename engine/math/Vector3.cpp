@@ -1,18 +1,13 @@
 #include "engine/math/Vector3.h"
 
-#include <iostream>
+#include "engine/math/BadComponentIndex.h"
+#include "engine/math/VectorSmoothDamp.h"
+
 #include <limits>
 
 namespace fc {
 
 namespace {
-
-float& BadIndex(int index) {
-    std::cerr << "[math] Vector3 index " << index << " out of range 0..2\n";
-    thread_local float scratch;
-    scratch = 0.0f;
-    return scratch;
-}
 
 // Any unit vector at right angles to the unit vector dir.
 Vector3 AnyPerpendicular(const Vector3& dir) {
@@ -41,7 +36,7 @@ float& Vector3::operator[](int index) {
         case 0: return x;
         case 1: return y;
         case 2: return z;
-        default: return BadIndex(index);
+        default: return detail::BadComponentIndex("Vector3", index, 2);
     }
 }
 
@@ -83,24 +78,7 @@ Vector3 Vector3::RotateTowards(const Vector3& current, const Vector3& target, fl
 
 Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity, float smoothTime,
                             float maxSpeed, float deltaTime) {
-    if (!(deltaTime > 0.0f)) return current;
-    smoothTime = Mathf::Max(0.0001f, smoothTime);
-    float omega = 2.0f / smoothTime;
-    float x = omega * deltaTime;
-    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-
-    Vector3 change = ClampMagnitude(current - target, maxSpeed * smoothTime);
-    Vector3 clampedTarget = current - change;
-    Vector3 temp = (currentVelocity + omega * change) * deltaTime;
-    currentVelocity = (currentVelocity - omega * temp) * decay;
-    Vector3 output = clampedTarget + (change + temp) * decay;
-
-    // Past the goal along the approach direction means it overshot: stop on it.
-    if (Dot(target - current, output - target) > 0.0f) {
-        output = target;
-        currentVelocity = zero;
-    }
-    return output;
+    return detail::VectorSmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
 
 float Vector3::Angle(const Vector3& from, const Vector3& to) {

@@ -1,20 +1,10 @@
 #include "engine/math/Vector4.h"
 
-#include <iostream>
+#include "engine/math/BadComponentIndex.h"
+
 #include <limits>
 
 namespace fc {
-
-namespace {
-
-float& BadIndex(int index) {
-    std::cerr << "[math] Vector4 index " << index << " out of range 0..3\n";
-    thread_local float scratch;
-    scratch = 0.0f;
-    return scratch;
-}
-
-}  // namespace
 
 float& Vector4::operator[](int index) {
     switch (index) {
@@ -22,7 +12,7 @@ float& Vector4::operator[](int index) {
         case 1: return y;
         case 2: return z;
         case 3: return w;
-        default: return BadIndex(index);
+        default: return detail::BadComponentIndex("Vector4", index, 3);
     }
 }
 

@@ -133,7 +133,8 @@ void NavigationSystem::RegisterAgent(NavMeshAgent& agent) {
     Place(agent, agent.transform()->position());
 }
 
-void NavigationSystem::UnregisterAgent(NavMeshAgent& agent) {
+// Off the crowd, with no path, no wish and no speed.
+void NavigationSystem::Detach(NavMeshAgent& agent) {
     if (crowd && agent.crowdSlot >= 0) crowd->Remove(agent.crowdSlot);
     agent.crowdSlot = -1;
     agent.onMesh = false;
@@ -141,18 +142,16 @@ void NavigationSystem::UnregisterAgent(NavMeshAgent& agent) {
     agent.pathState = NavMeshAgent::PathState::None;
     agent.currentVelocity = agent.steerVelocity = Vector3::zero;
     agent.remainingBound = infinity;
+}
+
+void NavigationSystem::UnregisterAgent(NavMeshAgent& agent) {
+    Detach(agent);
     EraseValue(agents, &agent);
     agent.system = nullptr;
 }
 
 bool NavigationSystem::Place(NavMeshAgent& agent, const Vector3& position) {
-    if (crowd && agent.crowdSlot >= 0) crowd->Remove(agent.crowdSlot);
-    agent.crowdSlot = -1;
-    agent.onMesh = false;
-    agent.wantsDestination = false;
-    agent.pathState = NavMeshAgent::PathState::None;
-    agent.currentVelocity = agent.steerVelocity = Vector3::zero;
-    agent.remainingBound = infinity;
+    Detach(agent);
     agent.simulatedPosition = agent.writtenPosition = position;
     agent.wroteTransform = false;
     if (!crowd) return false;

@@ -56,6 +56,7 @@ public:
 private:
     void ActivateMesh(std::shared_ptr<NavMesh> mesh);
     void BakeQueuedSurfaces();
+    void Detach(NavMeshAgent& agent);
     bool Place(NavMeshAgent& agent, const Vector3& position);
     bool Request(NavMeshAgent& agent, const Vector3& target);
     void LogNoMeshOnce(std::string_view agentName);

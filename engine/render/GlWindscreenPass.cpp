@@ -1,6 +1,7 @@
 #include "engine/render/GlWindscreenPass.h"
 
 #include "engine/platform/Log.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/GlResources.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -86,22 +87,6 @@ void main() {
 }
 )";
 
-GLuint Stage(GLenum stage, const char* source) {
-    GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
-        Log::Error(std::string("GlWindscreenPass: the rain shader does not compile: ") + info);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }  // namespace
 
 bool GlWindscreenPass::Handles(const DrawItem& item) {
@@ -109,26 +94,8 @@ bool GlWindscreenPass::Handles(const DrawItem& item) {
 }
 
 bool GlWindscreenPass::Initialise() {
-    const GLuint vs = Stage(GL_VERTEX_SHADER, vertexSource);
-    const GLuint fs = Stage(GL_FRAGMENT_SHADER, fragmentSource);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Log::Error("GlWindscreenPass: the rain program does not link");
-        Destroy();
-        return false;
-    }
+    program = LinkGlProgram(vertexSource, fragmentSource, "GlWindscreenPass", "rain");
+    if (!program) return false;
     uViewProjection = glGetUniformLocation(program, "uViewProjection");
     uModel = glGetUniformLocation(program, "uModel");
     uColour = glGetUniformLocation(program, "uColour");

@@ -20,6 +20,18 @@ GameObject* CreatePrimitive(Scene& scene, PrimitiveType type, std::string_view n
     return go;
 }
 
+GameObject* CreateColouredPrimitive(Scene& scene, PrimitiveType type, std::string_view name, GameObject* parent,
+                                    const Vector3& localPosition, const Vector3& localScale, const Color& color,
+                                    const Vector3& localEulerAngles) {
+    GameObject* go = CreatePrimitive(scene, type, name, parent);
+    Transform* t = go->transform();
+    t->SetLocalPosition(localPosition);
+    t->SetLocalEulerAngles(localEulerAngles);
+    t->SetLocalScale(localScale);
+    go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(color);
+    return go;
+}
+
 std::shared_ptr<Material> SharedColourMaterial(const Color& color) {
     // Keyed by the 8-bit colour: colours that look the same share.
     static std::unordered_map<std::uint32_t, std::shared_ptr<Material>> cache;
@@ -48,13 +60,9 @@ GameObject* BuildCompositeModel(Scene& scene, std::string_view name, std::span<c
                          (part.name ? part.name : "?") + "' names parent " + std::to_string(part.parent) +
                          ", which is not an earlier part; hung on the root");
         }
-        GameObject* go = CreatePrimitive(scene, part.shape, part.name ? part.name : "", holder);
-        Transform* t = go->transform();
-        t->SetLocalPosition(part.localPosition);
-        t->SetLocalEulerAngles(part.localEulerAngles);
-        t->SetLocalScale(part.localScale);
-        go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(part.color);
-        made.push_back(go);
+        made.push_back(CreateColouredPrimitive(scene, part.shape, part.name ? part.name : "", holder,
+                                               part.localPosition, part.localScale, part.color,
+                                               part.localEulerAngles));
     }
     return root;
 }

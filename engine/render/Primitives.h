@@ -21,6 +21,12 @@ class Scene;
 GameObject* CreatePrimitive(Scene& scene, PrimitiveType type, std::string_view name = {},
                             GameObject* parent = nullptr);
 
+// A primitive of one colour (the shared material of SharedColourMaterial),
+// placed in `parent`'s space: the building block of scenery and models.
+GameObject* CreateColouredPrimitive(Scene& scene, PrimitiveType type, std::string_view name, GameObject* parent,
+                                    const Vector3& localPosition, const Vector3& localScale, const Color& color,
+                                    const Vector3& localEulerAngles = {});
+
 // One coloured primitive of a composite model (a soldier, a truck...).
 struct ModelPart {
     const char* name;

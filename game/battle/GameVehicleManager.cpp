@@ -8,14 +8,10 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/Random.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/battle/BattleLayers.h"
-#include "game/battle/Bullet.h"
 #include "game/battle/EnemyController.h"
 #include "game/battle/Health.h"
 #include "game/battle/HelicopterController.h"
@@ -133,45 +129,14 @@ void GameVehicleManager::OnReturnedToStart() {
 }
 
 void GameVehicleManager::HandleCombat(float h) {
-    if (Time::time - lastTargetCheckTime >= visionCheckInterval) {
-        CheckTargetVisibility();
-        lastTargetCheckTime = Time::time;
-    }
-    if (canSeeTarget && Time::time >= nextFireTime) {
-        FireWeapons();
-        nextFireTime = Time::time + fireRate;
-    }
-    if (!gunTurret || !target) return;
-    const Vector3 direction = (target->position() - gunTurret->position()).normalized();
-    if (direction.sqrMagnitude() < 1e-10f) return;
-    gunTurret->SetRotation(
-        Quaternion::Slerp(gunTurret->rotation(), Quaternion::LookRotation(direction), rotationSpeed * 2.0f * h));
-}
-
-void GameVehicleManager::CheckTargetVisibility() {
-    canSeeTarget = false;
-    if (!target) return;
-    if (Vector3::Distance(transform()->position(), target->position()) > maxShootingDistance) return;
-    const Vector3 from = gunTurret ? gunTurret->position() : transform()->position();
-    RaycastHit hit;
-    if (!Physics::Raycast(from, target->position() - from, hit, maxShootingDistance, BattleLayers::SightMask())) return;
-    canSeeTarget = hit.transform && hit.transform->IsChildOf(target.get());
+    if (guns.Step(*transform(), target.get(), h, rotationSpeed * 2.0f)) PlayVolleySound();
 }
 
 void GameVehicleManager::FireWeapons() {
-    if (weaponMountPoints.empty() || !bulletPrefab) return;
-    for (const Ref<Transform>& mount : weaponMountPoints) {
-        if (!mount) continue;
-        GameObject* shot = bulletPrefab->Spawn(mount->position(), mount->rotation());
-        if (!shot) continue;
-        if (auto* bullet = shot->GetComponent<Bullet>()) {
-            Vector3 direction = mount->forward();
-            direction.x += Random::Range(-aimJitter, aimJitter);
-            direction.y += Random::Range(-aimJitter, aimJitter);
-            bullet->Initialize(direction.normalized(), bulletSpeed, bulletDamage, nullptr);
-        }
-    }
-    ++volleys;
+    if (guns.FireVolley()) PlayVolleySound();
+}
+
+void GameVehicleManager::PlayVolleySound() {
     if (effectsAudioSource && explosionSound) effectsAudioSource->PlayOneShot(explosionSound);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/battle/MountedGuns.h"
 #include "game/battle/ObjectPool.h"
 
 #include <array>
@@ -37,16 +38,9 @@ public:
     bool returnBack = false;
     bool smoothRotation = true;
     Ref<Transform> target;  // default: the object tagged "Player"
-    Ref<Transform> gunTurret;
-    std::vector<Ref<Transform>> weaponMountPoints;
+    MountedGuns guns;       // fire only while it stands at its stop
     std::vector<Ref<Collider>> colliders;
-    std::shared_ptr<ObjectPool> bulletPrefab;
     Ref<GameObject> mainFolder;  // the vehicle with its riders
-    float fireRate = 0.2f;
-    float bulletSpeed = 60.0f;
-    float bulletDamage = 15.0f;
-    float maxShootingDistance = 30.0f;
-    float visionCheckInterval = 0.3f;
     Ref<MeshRenderer> vehicleRenderer;
     Ref<ParticleSystem> blastParticle;
     float blastRadius = 10.0f;
@@ -56,7 +50,8 @@ public:
     int enemyLayer = 0;           // layer mask
     Ref<AudioSource> vehicleAudioSource;
     Ref<AudioSource> effectsAudioSource;
-    AudioClipPtr movingSound, stopSound, deathSound, explosionSound;
+    AudioClipPtr movingSound, stopSound, deathSound;
+    AudioClipPtr explosionSound;  // a volley's report
 
     // ---- run time ----
     Ref<Health> health;
@@ -64,14 +59,10 @@ public:
     bool isMoving = true;
     bool isReturning = false;
     bool isDead = false;
-    bool canSeeTarget = false;
-    float lastTargetCheckTime = 0.0f;
-    float nextFireTime = 0.0f;
     std::vector<std::shared_ptr<Material>> originalMaterials;
     std::vector<std::shared_ptr<Material>> clonedMaterials;
 
     static constexpr float arrivalDistance = 0.1f;
-    static constexpr float aimJitter = 0.01f;
 
     GameVehicleManager();
 
@@ -81,12 +72,11 @@ public:
     void OnDeath();
     Routine WaitAndReturn();
     Routine DeathSequence();
-    void CheckTargetVisibility();
     void FireWeapons();
 
     bool arrived() const { return !isMoving && !isReturning; }
     bool returnedToStart() const { return backAtStart; }
-    int volleysFired() const { return volleys; }
+    int volleysFired() const { return guns.volleysFired(); }
 
 private:
     void FollowWaypoints(float step);
@@ -97,9 +87,9 @@ private:
     void TurnBlack();
     void Blast();
     void PlayEngine();
+    void PlayVolleySound();
 
     bool backAtStart = false;
-    int volleys = 0;
     Coroutine returnRoutine;
     std::array<Collider*, 128> overlap{};
 };

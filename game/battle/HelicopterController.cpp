@@ -6,14 +6,10 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Random.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/battle/BattleLayers.h"
-#include "game/battle/Bullet.h"
 #include "game/battle/Health.h"
 #include "game/battle/Manager.h"
 
@@ -65,8 +61,7 @@ void HelicopterController::Start() {
 void HelicopterController::Update() {
     if (isDead) return;
     RotateRotors();
-    HandleCombat();
-    HandleGunTracking();
+    if (guns.Step(*transform(), target.get(), Time::deltaTime, rotationSpeed * 2.0f)) PlayFireSound();
 }
 
 void HelicopterController::RotateRotors() {
@@ -74,49 +69,11 @@ void HelicopterController::RotateRotors() {
     if (tailRotor) tailRotor->Rotate(GetAxisVector(tailRotorAxis), tailRotorSpeed * Time::deltaTime);
 }
 
-void HelicopterController::HandleCombat() {
-    if (Time::time - lastTargetCheckTime >= visionCheckInterval) {
-        CheckTargetVisibility();
-        lastTargetCheckTime = Time::time;
-    }
-    if (canSeeTarget && Time::time >= nextFireTime) {
-        FireWeapons();
-        nextFireTime = Time::time + fireRate;
-    }
-}
-
-void HelicopterController::HandleGunTracking() {
-    if (!gunTurret || !target) return;
-    const Vector3 direction = (target->position() - gunTurret->position()).normalized();
-    if (direction.sqrMagnitude() < 1e-10f) return;
-    gunTurret->SetRotation(Quaternion::Slerp(gunTurret->rotation(), Quaternion::LookRotation(direction),
-                                             rotationSpeed * 2.0f * Time::deltaTime));
-}
-
-void HelicopterController::CheckTargetVisibility() {
-    canSeeTarget = false;
-    if (!target) return;
-    const Vector3 from = gunTurret ? gunTurret->position() : transform()->position();
-    if (Vector3::Distance(transform()->position(), target->position()) > maxShootingDistance) return;
-    RaycastHit hit;
-    if (!Physics::Raycast(from, target->position() - from, hit, maxShootingDistance, BattleLayers::SightMask())) return;
-    canSeeTarget = hit.transform && hit.transform->IsChildOf(target.get());
-}
-
 void HelicopterController::FireWeapons() {
-    if (weaponMountPoints.empty() || !bulletPrefab) return;
-    for (const Ref<Transform>& mount : weaponMountPoints) {
-        if (!mount) continue;
-        GameObject* shot = bulletPrefab->Spawn(mount->position(), mount->rotation());
-        if (!shot) continue;
-        if (auto* bullet = shot->GetComponent<Bullet>()) {
-            Vector3 direction = mount->forward();
-            direction.x += Random::Range(-aimJitter, aimJitter);
-            direction.y += Random::Range(-aimJitter, aimJitter);
-            bullet->Initialize(direction.normalized(), bulletSpeed, bulletDamage, nullptr);
-        }
-    }
-    ++volleys;
+    if (guns.FireVolley()) PlayFireSound();
+}
+
+void HelicopterController::PlayFireSound() {
     if (crashAudioSource && fireSound) crashAudioSource->PlayOneShot(fireSound);
 }
 

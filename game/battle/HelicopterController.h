@@ -5,7 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector3.h"
-#include "game/battle/ObjectPool.h"
+#include "game/battle/MountedGuns.h"
 #include "game/battle/RotationAxis.h"
 
 #include <memory>
@@ -37,8 +37,6 @@ public:
     float rotationSpeed = 2.0f;
     float hoverSpeed = 1.0f;      // rad/s
     float hoverAmplitude = 0.5f;  // m
-    float maxShootingDistance = 30.0f;
-    float visionCheckInterval = 0.3f;
     bool enableFrontArc = true;
     float arcDistance = 15.0f;
     float arcWidth = 10.0f;
@@ -48,12 +46,7 @@ public:
     float crashSpinSpeed = 90.0f;  // degrees/s
     Ref<ParticleSystem> crashExplosion;
     Ref<ParticleSystem> fireEffect;
-    std::vector<Ref<Transform>> weaponMountPoints;
-    Ref<Transform> gunTurret;
-    std::shared_ptr<ObjectPool> bulletPrefab;
-    float fireRate = 0.2f;
-    float bulletSpeed = 60.0f;
-    float bulletDamage = 15.0f;
+    MountedGuns guns;
     Ref<Transform> mainRotor, tailRotor;
     float mainRotorSpeed = 500.0f, tailRotorSpeed = 800.0f;
     RotationAxis mainRotorAxis = RotationAxis::Y;
@@ -66,10 +59,7 @@ public:
     Ref<Health> health;
     Ref<Rigidbody> rb;
     bool isDead = false;
-    bool canSeeTarget = false;
     bool hasCrashed = false;
-    float lastTargetCheckTime = 0.0f;
-    float nextFireTime = 0.0f;
     float hoverOffset = 0.0f;
     float arcAngle = 0.0f;
     Vector3 crashDirection;
@@ -78,7 +68,6 @@ public:
 
     static constexpr float crashDriveSeconds = 5.0f;
     static constexpr float removeAfterExplosion = 3.0f;
-    static constexpr float aimJitter = 0.01f;
 
     HelicopterController();
 
@@ -94,20 +83,16 @@ public:
     // The sweep point in front of the player at base height `baseHeight`
     // (advances the sweep by one physics step).
     Vector3 CalculateFrontArcPosition(float baseHeight, float step);
-    void CheckTargetVisibility();
     void FireWeapons();
-    int volleysFired() const { return volleys; }
+    int volleysFired() const { return guns.volleysFired(); }
 
 private:
     void RotateRotors();
-    void HandleCombat();
-    void HandleGunTracking();
+    void PlayFireSound();
     void HandleMovement(float step);
     void MoveToward(const Vector3& goal, float step);
     void FaceTarget(float step);
     void PlayHoverSound();
-
-    int volleys = 0;
 };
 
 }  // namespace fc

@@ -314,6 +314,7 @@ void AnimationsHandler::EndIntroNow() {
         route->SetDestination(ring ? ring->transform() : nullptr);
     }
     if (level == 2 && gm->mountainBaseGate) gm->mountainBaseGate->SetEnabled(true);
+    gm->TruckPlacedByStory();
 }
 
 // ---- the missile cutscene (level 1) ----

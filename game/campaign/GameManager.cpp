@@ -23,6 +23,8 @@
 #include "game/common/Cash.h"
 #include "game/common/ObjectLists.h"
 #include "game/common/SaveKeys.h"
+#include "game/rewind/RewindBySlider.h"
+#include "game/rewind/RewindManager.h"
 #include "game/economy/CharacterCustomization.h"
 #include "game/shell/CampaignProgress.h"
 #include "game/shell/LevelSelection.h"
@@ -429,6 +431,16 @@ void GameManager::PlaceAtRest(GameObject& object, const Transform& pose) {
 
 void GameManager::PlaceTruck(const Transform& pose) {
     if (currentPlayer) PlaceAtRest(*currentPlayer, pose);
+    TruckPlacedByStory();
+}
+
+// Through the slider when there is one, so its span starts again too.
+void GameManager::TruckPlacedByStory() {
+    if (rewindSlider) {
+        rewindSlider->RestartTracking();
+    } else if (RewindManager* rewind = RewindManager::Instance()) {
+        rewind->RestartTracking();
+    }
 }
 
 void GameManager::PlaceSoldier(const Transform& pose) {
@@ -498,7 +510,9 @@ void GameManager::ResumeFn() {
     }
     if (s.ui) SetActive(UI, true);
     stepHoldDrag = s.stepHold;
-    SetTruckDrag(s.drag);
+    // Driven when paused (the HUD up, no step holding it), the truck goes on
+    // with the released drag, not a passing one (a rewind's settling).
+    SetTruckDrag(s.ui && s.stepHold <= 0.0f ? CampaignRules::releasedDrag : s.drag);
 }
 
 // ---- the level's result ----

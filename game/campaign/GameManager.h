@@ -29,6 +29,7 @@ class MiniMapItem;
 class MiniMapRenderer;
 class MiniMapRoute;
 class Player;
+class RewindBySlider;
 class Rigidbody;
 class SkyTimeController;
 class Text;
@@ -185,6 +186,9 @@ public:
     std::vector<Ref<GameObject>> defeatLevelImages;
     std::vector<Ref<MiniMapItem>> lvl4InvestigationObjects;
     Ref<Text> showCodeText;
+    // The driving HUD's rewind slider, when the scene has the rewind: the
+    // story's placements of the truck forget its history through it.
+    Ref<RewindBySlider> rewindSlider;
 
     // ---- state ----
     int rainShaderIntensity = 0;  // 0, 1 or 2: the windscreen's rain under the wipers
@@ -255,6 +259,12 @@ public:
     // Moves an object to `pose`, its body too, with both velocities zero: a
     // truck put down elsewhere must not carry its speed there.
     static void PlaceAtRest(GameObject& object, const Transform& pose);
+    // A step of the story put the truck (or the trailer) somewhere by script,
+    // or joined them: the end of the intro, the hitch, a cutscene's end. The
+    // rewind forgets its history here, so no rewind reaches back across it.
+    // PlaceTruck calls it; a step that places the truck another way calls it
+    // after placing.
+    void TruckPlacedByStory();
 
     // ---- the on-foot fights (levels 2 and 4) and level 4's mid stop ----
     // Each dead enemy calls Level3EnemiesKilled once: +120 health (no cap),

@@ -25,7 +25,13 @@ void RewindByKeyPress::Stoprewind() {
     StartCoroutine("VehicleSettling", VehicleSettling());
 }
 
-void RewindByKeyPress::OnEnable() { StartCoroutine("AfterEachPhysicsStep", AfterEachPhysicsStep()); }
+void RewindByKeyPress::OnEnable() {
+    StartCoroutine("AfterEachPhysicsStep", AfterEachPhysicsStep());
+    // A settling cut short when the HUD went left its drag to whoever hid the
+    // HUD; if nobody changed it meanwhile, the drag from before comes back.
+    if (Rigidbody* vehicle = cutShort.get(); vehicle && vehicle->drag() == settlingDrag) vehicle->SetDrag(dragBeforeSettling);
+    cutShort.Reset();
+}
 
 Routine RewindByKeyPress::AfterEachPhysicsStep() {
     for (;;) {
@@ -63,32 +69,37 @@ void RewindByKeyPress::StopRewinding() {
 }
 
 // Hidden while held (the HUD goes in a cutscene or when the truck is held):
-// the release never comes, so the rewind ends here, and a settling cut short
-// gives the vehicle its drag back.
+// the release never comes, so the rewind ends here. A settling cut short
+// leaves the vehicle's drag as it is: what hid the HUD (a step holding the
+// truck, a parking point, the pause) sets the drag it wants, often in the
+// same moment, and giving back the drag from before would undo its hold.
 void RewindByKeyPress::OnDisable() {
     StopCoroutine("AfterEachPhysicsStep");
     rewind = false;
     if (isRewinding) StopRewinding();
     StopCoroutine("VehicleSettling");
-    EndSettling(false);
+    if (settlingBody) cutShort = settlingBody;
+    settlingBody.Reset();
 }
 
 Routine RewindByKeyPress::VehicleSettling() {
     Rigidbody* vehicle = playerVehicle.get();
     if (vehicle == nullptr || !vehicle->gameObject()->activeInHierarchy()) co_return;
     if (!settlingBody) dragBeforeSettling = vehicle->drag();  // a second release keeps the first one's drag
+    cutShort.Reset();
     settlingBody = vehicle;
     vehicle->SetDrag(settlingDrag);
     co_await GetWaitDelay::GetWait(settlingSeconds);
-    EndSettling(true);
+    EndSettling();
 }
 
-void RewindByKeyPress::EndSettling(bool zeroVelocity) {
+// The drag from before comes back unless something else set one meanwhile.
+void RewindByKeyPress::EndSettling() {
     Rigidbody* vehicle = settlingBody.get();
     settlingBody.Reset();
     if (vehicle == nullptr) return;
-    vehicle->SetDrag(dragBeforeSettling);
-    if (zeroVelocity) vehicle->SetVelocity(Vector3::zero);
+    if (vehicle->drag() == settlingDrag) vehicle->SetDrag(dragBeforeSettling);
+    vehicle->SetVelocity(Vector3::zero);
 }
 
 }  // namespace fc

@@ -52,9 +52,10 @@ private:
     Routine AfterEachPhysicsStep();
     void StopRewinding();
     Routine VehicleSettling();
-    void EndSettling(bool zeroVelocity);
+    void EndSettling();
 
     Ref<Rigidbody> settlingBody;
+    Ref<Rigidbody> cutShort;  // a settling the HUD's going cut short, its drag left on the vehicle
     float dragBeforeSettling = 0.0f;
 };
 

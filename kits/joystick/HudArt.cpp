@@ -1,13 +1,13 @@
 #include "kits/joystick/HudArt.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
-#include "engine/render/Texture2D.h"
+#include "engine/ui/ProceduralArt.h"
 #include "engine/ui/Sprite.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace fc {
 namespace {
@@ -15,20 +15,7 @@ namespace {
 constexpr int size = 128;
 constexpr float centre = size * 0.5f;
 
-// Coverage of a shape from its signed distance, one pixel of smoothing.
-float Cover(float distance) { return Mathf::Clamp01(0.5f - distance); }
-
-template <typename Distance>
-std::shared_ptr<const Sprite> Draw(Distance distance) {
-    auto texture = std::make_shared<Texture2D>(size, size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            texture->SetPixel(x, y, Color(1, 1, 1, Cover(distance(x + 0.5f - centre, y + 0.5f - centre))));
-        }
-    }
-    texture->Apply();
-    return Sprite::Create(texture, Rect(0, 0, static_cast<float>(size), static_cast<float>(size)));
-}
+using ProceduralArt::DrawMask;
 
 float Segment(float x, float y, float ax, float ay, float bx, float by, float halfWidth) {
     const Vector2 p(x - ax, y - ay);
@@ -40,17 +27,19 @@ float Segment(float x, float y, float ax, float ay, float bx, float by, float ha
 }  // namespace
 
 std::shared_ptr<const Sprite> HudArt::Disc() {
-    static const auto sprite = Draw([](float x, float y) { return std::sqrt(x * x + y * y) - (centre - 2.0f); });
+    static const auto sprite =
+        DrawMask(size, [](float x, float y) { return std::sqrt(x * x + y * y) - (centre - 2.0f); });
     return sprite;
 }
 
 std::shared_ptr<const Sprite> HudArt::Ring() {
-    static const auto sprite = Draw([](float x, float y) { return std::fabs(std::sqrt(x * x + y * y) - 56.0f) - 5.0f; });
+    static const auto sprite =
+        DrawMask(size, [](float x, float y) { return std::fabs(std::sqrt(x * x + y * y) - 56.0f) - 5.0f; });
     return sprite;
 }
 
 std::shared_ptr<const Sprite> HudArt::Wheel() {
-    static const auto sprite = Draw([](float x, float y) {
+    static const auto sprite = DrawMask(size, [](float x, float y) {
         const float r = std::sqrt(x * x + y * y);
         float d = std::fabs(r - 54.0f) - 7.0f;      // rim
         d = std::min(d, r - 13.0f);                  // hub
@@ -65,7 +54,7 @@ std::shared_ptr<const Sprite> HudArt::Wheel() {
 }
 
 std::shared_ptr<const Sprite> HudArt::Arrow() {
-    static const auto sprite = Draw([](float x, float y) {
+    static const auto sprite = DrawMask(size, [](float x, float y) {
         // A triangle pointing up with a short stem.
         const float head = std::max({-(y + 4.0f), (std::fabs(x) * 1.1f + y) - 44.0f});
         const float stem = std::max({std::fabs(x) - 12.0f, -(y + 44.0f), y + 2.0f});

@@ -3,7 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Format.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -13,6 +12,7 @@
 #include "services/ads/SimulatedAdsUi.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace fc {
 
@@ -106,7 +106,11 @@ void SimulatedAdOverlay::ShowRemaining() {
     const int seconds = static_cast<int>(std::ceil(remaining));
     if (seconds == shownSeconds) return;  // the text changes once a second, not every frame
     shownSeconds = seconds;
-    text->SetText(Format(Rewards(options.kind) ? "Reward in {0} s" : "Ad ends in {0} s", seconds));
+    // Into a buffer on the stack, not a new string: the countdown allocates
+    // nothing while the ad runs.
+    char line[48];
+    std::snprintf(line, sizeof line, Rewards(options.kind) ? "Reward in %d s" : "Ad ends in %d s", seconds);
+    text->SetText(line);
 }
 
 void SimulatedAdOverlay::Close() {

@@ -85,7 +85,8 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
 TEST(CommandLineTest, HelpSaysWhereSavesGoHowAHeadlessRunEndsAndTheWindowKeys) {
     const std::string help = CommandLineHelp();
     for (const char* part : {"~/.local/share/frontline-convoy", "$XDG_DATA_HOME", "a folder of its own",
-                             "with neither --script nor", "SIGTERM", "F11", "F12", "--clock-offset",
+                             "with neither --script nor", "SIGTERM", "F11", "F12", "/Screenshots", "F9", "/Replays",
+                             "--clock-offset",
                              "--record FILE", "--replay FILE"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }

@@ -96,6 +96,23 @@ TEST_F(ReplayProcessTest, ADriveOfTheTestTrackReplaysHeadlessToTheSameStateAndSa
     ExpectReplayMatches(replay, dir / "played", false);
 }
 
+// A campaign drive: the pedal, a turn, the held rewind button and the rewind
+// slider, all through the input feed; the same end headless and in the window.
+TEST_F(ReplayProcessTest, ACampaignDriveReplaysHeadlessToTheSameStateAndSaves) {
+    Record("Campaign", "campaign_drive_replay.txt");
+    const Finished replay =
+        RunFrontline({"--headless", "--data-dir", (dir / "played").string(), "--replay", recording.string()}, options);
+    ExpectReplayMatches(replay, dir / "played", false);
+}
+
+TEST_F(ReplayProcessTest, ACampaignDriveReplaysInTheWindowToTheSameStateAndSaves) {
+    if (!Window::DisplayAvailable()) GTEST_SKIP() << "no display";
+    Record("Campaign", "campaign_drive_replay.txt");
+    const Finished replay = RunFrontline({"--data-dir", (dir / "window").string(), "--replay", recording.string()}, options);
+    ExpectReplayMatches(replay, dir / "window", false);
+    EXPECT_NE(replay.output.find("Scene 'Campaign' loaded"), std::string::npos) << replay.output;
+}
+
 // The controller alone from the menu into a battle, then F9: the copy it
 // writes in the data folder replays to the state the run had at the press.
 TEST_F(ReplayProcessTest, TheCopyF9KeepsReplaysToTheStateAtThePress) {

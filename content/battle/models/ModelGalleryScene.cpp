@@ -8,14 +8,12 @@
 #include "content/battle/models/ModelParts.h"
 #include "content/battle/models/TankModel.h"
 #include "content/battle/models/TruckModel.h"
+#include "content/common/Stage.h"
 #include "engine/anim/Animator.h"
-#include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderSettings.h"
 #include "game/gallery/ModelGalleryShow.h"
 #include "kits/character/SoldierController.h"
 #include "kits/character/SoldierModel.h"
@@ -30,24 +28,16 @@ using N = BattleModelNames;
 using P = SoldierParameters;
 
 void SetLook(Scene& scene) {
-    RenderSettings::Reset();
-    RenderSettings::ambientLight = Color(0.40f, 0.40f, 0.42f);
-    RenderSettings::skyTopColor = Color(0.26f, 0.42f, 0.66f);
-    RenderSettings::skyHorizonColor = Color(0.80f, 0.78f, 0.70f);
-    RenderSettings::skyBottomColor = Color(0.45f, 0.40f, 0.30f);
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = FogMode::ExponentialSquared;
-    RenderSettings::fogColor = Color(0.78f, 0.76f, 0.70f);
-    RenderSettings::fogDensity = 0.008f;
-    GameObject* sunObject = scene.CreateGameObject("GallerySun");
-    sunObject->transform()->SetEulerAngles({42.0f, -30.0f, 0.0f});
-    auto* sun = sunObject->AddComponent<Light>();
-    sun->type = LightType::Directional;
-    sun->color = Color(1.0f, 0.95f, 0.86f);
-    sun->intensity = 1.05f;
-    sun->shadows = LightShadows::Soft;
-    sun->shadowStrength = 0.75f;
-    RenderSettings::sun = sun;
+    Stage::SetLook({.ambient = Color(0.40f, 0.40f, 0.42f),
+                    .skyTop = Color(0.26f, 0.42f, 0.66f),
+                    .skyHorizon = Color(0.80f, 0.78f, 0.70f),
+                    .skyBottom = Color(0.45f, 0.40f, 0.30f),
+                    .fog = Color(0.78f, 0.76f, 0.70f),
+                    .fogDensity = 0.008f});
+    Stage::AddSun(scene, {.name = "GallerySun",
+                          .euler = {42.0f, -30.0f, 0.0f},
+                          .color = Color(1.0f, 0.95f, 0.86f),
+                          .shadowStrength = 0.75f});
 }
 
 // A soldier holding one state for good: the bools that ask for it.
@@ -107,8 +97,7 @@ GameObject* Viewpoint(Scene& scene, GameObject* parent, const char* name, const 
 void BuildModelGalleryScene(Scene& scene) {
     SetLook(scene);
     GameObject* root = scene.CreateGameObject("Gallery");
-    AddPart(scene, root, PrimitiveType::Plane, "Ground", {0.0f, 0.0f, 10.0f}, {20.0f, 1.0f, 20.0f},
-            Color(0.60f, 0.53f, 0.38f, 1.0f));
+    Stage::AddGround(scene, root, "Ground", {0.0f, 0.0f, 10.0f}, 200.0f, 200.0f, Color(0.60f, 0.53f, 0.38f, 1.0f));
     auto* show = root->AddComponent<ModelGalleryShow>();
 
     AddSoldierRow(scene, root);
@@ -154,13 +143,9 @@ void BuildModelGalleryScene(Scene& scene) {
     blast->SetActive(false);
     show->explosions.emplace_back(blast);
 
-    GameObject* cameraObject = scene.CreateGameObject("Main Camera");
-    cameraObject->SetTag("MainCamera");
-    auto* camera = cameraObject->AddComponent<Camera>();
-    camera->fieldOfView = 50.0f;
-    camera->farClipPlane = 300.0f;
-    cameraObject->AddComponent<AudioListener>();
-    show->viewCamera = cameraObject->transform();
+    // Placed by the show at its first viewpoint.
+    Camera* camera = Stage::AddCamera(scene, {.name = "Main Camera", .fieldOfView = 50.0f, .farClipPlane = 300.0f});
+    show->viewCamera = camera->transform();
 
     GameObject* views = scene.CreateGameObject("Viewpoints", root);
     show->viewpoints = {

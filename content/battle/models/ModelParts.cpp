@@ -11,11 +11,7 @@ namespace fc {
 
 GameObject* AddPart(Scene& scene, GameObject* parent, PrimitiveType shape, std::string_view name, const Vector3& position,
                     const Vector3& scale, const Color& colour, const Vector3& euler) {
-    GameObject* go = CreatePrimitive(scene, shape, name, parent);
-    go->transform()->SetLocalPositionAndRotation(position, Quaternion::Euler(euler));
-    go->transform()->SetLocalScale(scale);
-    go->GetComponent<MeshRenderer>()->sharedMaterial = SharedColourMaterial(colour);
-    return go;
+    return CreateColouredPrimitive(scene, shape, name, parent, position, scale, colour, euler);
 }
 
 GameObject* AddPivot(Scene& scene, GameObject* parent, std::string_view name, const Vector3& position, const Vector3& euler) {

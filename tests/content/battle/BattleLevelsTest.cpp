@@ -273,7 +273,7 @@ public:
         // One that stays to fight must be able to: out of its range it would
         // stand there for ever, and the wave with it.
         const float away = Vector3::Distance(player, vehicle.waypoints.back()->position());
-        if (!vehicle.returnBack && away > vehicle.maxShootingDistance)
+        if (!vehicle.returnBack && away > vehicle.guns.maxShootingDistance)
             return "stops " + std::to_string(away) + " m off, out of its range";
         RaycastHit hit;
         if (Physics::Raycast(eyes, stop - eyes, hit, Vector3::Distance(eyes, stop) - 3.0f, sight))

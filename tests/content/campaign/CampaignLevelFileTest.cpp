@@ -127,7 +127,7 @@ const Fault faults[] = {
      "level0.json: bootCamp.wires.low: a number from 0.7 to 1.2"},
     {"a finish past the lane's end", 0, [](Json& j) { j["bootCamp"]["crawlingLane"]["finish"] = 90; },
      "level0.json: bootCamp.crawlingLane.finish: a number from 5 to 62"},
-    {"a prop of no kind", 0, [](Json& j) { j["bootCamp"]["props"][2]["kind"] = "piano"; },
+    {"a training prop of no kind", 0, [](Json& j) { j["bootCamp"]["props"][2]["kind"] = "piano"; },
      "level0.json: bootCamp.props[2].kind: one of crate, tyres, bench, cone, barrel, sign"},
     {"a platoon loop of two corners", 0, [](Json& j) { j["bootCamp"]["platoon"]["points"].erase(0); j["bootCamp"]["platoon"]["points"].erase(0); },
      "level0.json: bootCamp.platoon.points: a closed loop of 3 to 40 corners [x, y, z]"},
@@ -137,6 +137,13 @@ const Fault faults[] = {
     {"a bomb code too short", 3, [](Json& j) { j["bombCode"] = "722"; }, "level3.json: bombCode: four digits"},
     {"a name with a space", 2, [](Json& j) { j["route"][0]["name"] = "Village Crowd"; },
      "level2.json: route[0].name: letters and digits only"},
+    {"a prop of no kind", 1, [](Json& j) { j["props"][1]["kind"] = "piano"; },
+     "level1.json: props[1].kind: 'piano' is not a prop kind"},
+    {"a prop out of reach", 0, [](Json& j) { j["props"][0]["position"] = {0, 0, 1e9}; },
+     "level0.json: props[0].position: three numbers"},
+    {"a row of props with one name", 3, [](Json& j) { j["props"][0]["name"] = "Barrels"; },
+     "level3.json: props[0].name: only a single prop (count 1) has a name"},
+    {"props that are not a list", 4, [](Json& j) { j["props"] = 3; }, "level4.json: props: a list of at most 100 props"},
 };
 
 class RefusedFile : public ::testing::TestWithParam<Fault> {};

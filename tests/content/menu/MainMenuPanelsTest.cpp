@@ -6,11 +6,15 @@
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/common/SaveKeys.h"
 #include "game/economy/DotLight.h"
 #include "game/economy/FortuneWheel.h"
 #include "game/shell/MainMenu.h"
+#include "services/ads/AdSize.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +84,42 @@ TEST_F(MainMenuPanelsTest, EveryPanelOpensClosesAndOpensAgain) {
     }
     EXPECT_EQ(logs.Count(LogLevel::Error), 0u);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "MainMenu");
+}
+
+// The menu shows a banner in each top corner: on the shop, wheel and coin
+// panels neither the back button nor any other button or balance lies under
+// one, at the window's size and at a larger one (the banners keep their pixels).
+TEST_F(MainMenuPanelsTest, NothingToPressOrReadLiesUnderTheTopBanners) {
+    const int screenWidth = Screen::width();
+    const int screenHeight = Screen::height();
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        Screen::SetSize(w, h);
+        int bw = 0;
+        int bh = 0;
+        AdSize::Banner().Resolve(w, h, bw, bh);
+        const Rect banners[] = {Rect::MinMaxRect(0.0f, static_cast<float>(h - bh), static_cast<float>(bw), static_cast<float>(h)),
+                                Rect::MinMaxRect(static_cast<float>(w - bw), static_cast<float>(h - bh), static_cast<float>(w),
+                                                 static_cast<float>(h))};
+        for (const char* name : {"ShopPanel", "WheelPanel", "RewardCoinsPanel"}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            GameObject* panel = Panel(name);
+            ASSERT_NE(panel, nullptr);
+            Open(panel);
+            std::vector<RectTransform*> shown;
+            for (Button* b : panel->GetComponentsInChildren<Button>()) shown.push_back(b->GetComponent<RectTransform>());
+            for (const char* counter : {"ShopCashCounter", "WheelCashCounter"}) {
+                if (Transform* t = panel->transform()->Find(counter)) shown.push_back(dynamic_cast<RectTransform*>(t));
+            }
+            ASSERT_GE(shown.size(), 2u);
+            for (RectTransform* rt : shown) {
+                ASSERT_NE(rt, nullptr);
+                for (const Rect& banner : banners)
+                    EXPECT_FALSE(rt->screenRect().Overlaps(banner)) << rt->gameObject()->name();
+            }
+        }
+        Open(menu->mainMenuPanel.get());
+    }
+    Screen::SetSize(screenWidth, screenHeight);
 }
 
 // The wheel's lights run on every visit, not only the first.

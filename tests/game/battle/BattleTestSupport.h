@@ -162,18 +162,8 @@ protected:
     // The facade and the placement layer on the scripted service, with a
     // rewarded unit, AllAds and the given switches on.
     void InstallRewardedAds(std::initializer_list<bool*> switchesOn) {
-        sdk = std::make_shared<ScriptedAdsSdk>();
-        AdsSdk::Install(sdk);
-        {
-            ActivationBatch batch;
-            AdmobAdManager* m = GameObject::Create("AdmobAdManager")->AddComponent<AdmobAdManager>();
-            m->interstitialAdID = "int-1";
-            m->rewardedVideoID = "rew-1";
-            m->wantToShowVideoAd = true;
-        }
-        CallAds::instance = Obj("CallAds", nullptr, false)->AddComponent<CallAds>();
+        sdk = InstallScriptedAds(switchesOn, InterstitialAndRewardedUnits);
         CallAds::AllAds = true;
-        for (bool* on : switchesOn) *on = true;
         Run(3 * dt);
     }
 

@@ -36,13 +36,13 @@ protected:
         h.heli->mainRotor = h.mainRotor;
         Transform* turret = GameObject::Create("Turret", go)->transform();
         turret->SetLocalPosition({0.0f, -1.2f, 2.0f});
-        h.heli->gunTurret = turret;
+        h.heli->guns.gunTurret = turret;
         for (float x : {-1.5f, 1.5f}) {
             Transform* mount = GameObject::Create("Mount", go)->transform();
             mount->SetLocalPosition({x, -1.2f, 2.6f});
-            h.heli->weaponMountPoints.emplace_back(mount);
+            h.heli->guns.weaponMountPoints.emplace_back(mount);
         }
-        h.heli->bulletPrefab = BulletPool(false);
+        h.heli->guns.bulletPrefab = BulletPool(false);
         if (configure) configure(h);
         return h;
     }
@@ -137,7 +137,7 @@ TEST_F(HelicopterTest, FiveVolleysASecondUntilTheLineIsBlockedThenNoneWithinThre
     EXPECT_GE(inTwoSeconds, 9);
     EXPECT_LE(inTwoSeconds, 10);
     // A wall between turret and player.
-    const Vector3 turret = h.heli->gunTurret->position();
+    const Vector3 turret = h.heli->guns.gunTurret->position();
     Target("Wall", turret * 0.5f, "Untagged", 0)->GetComponent<BoxCollider>()->SetSize({6.0f, 6.0f, 1.0f});
     float lastVolley = 0.0f;
     int seen = h.heli->volleysFired();
@@ -149,19 +149,19 @@ TEST_F(HelicopterTest, FiveVolleysASecondUntilTheLineIsBlockedThenNoneWithinThre
         }
     }
     EXPECT_LE(lastVolley, 0.3f + dt);
-    EXPECT_FALSE(h.heli->canSeeTarget);
+    EXPECT_FALSE(h.heli->guns.canSeeTarget);
 }
 
 TEST_F(HelicopterTest, EachVolleyFiresABulletFromEveryMountAndItsOwnVolleysDoNotBlindIt) {
     Player(Vector3::zero);
     Heli h = MakeHeli({0.0f, 10.0f, 22.0f}, true, [](Heli& heli) {
         heli.heli->enableFrontArc = false;
-        heli.heli->bulletSpeed = 5.0f;  // slow bullets linger on the line of fire
+        heli.heli->guns.bulletSpeed = 5.0f;  // slow bullets linger on the line of fire
     });
     Run(3.0f);
-    EXPECT_TRUE(h.heli->canSeeTarget);
+    EXPECT_TRUE(h.heli->guns.canSeeTarget);
     EXPECT_GE(h.heli->volleysFired(), 12);
-    const ObjectPool& pool = *h.heli->bulletPrefab;
+    const ObjectPool& pool = *h.heli->guns.bulletPrefab;
     const int flying = pool.createdCount() - pool.freeCount();
     h.heli->FireWeapons();
     EXPECT_EQ(pool.createdCount() - pool.freeCount(), flying + 2);

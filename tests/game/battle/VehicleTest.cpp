@@ -52,13 +52,13 @@ protected:
         v.vehicle->colliders = {box};
         v.vehicle->mainFolder = folder;
         v.vehicle->enemyLayer = 1 << BattleLayers::Enemy;
-        v.vehicle->bulletPrefab = BulletPool(false);
+        v.vehicle->guns.bulletPrefab = BulletPool(false);
         Transform* turret = GameObject::Create("Turret", go)->transform();
         turret->SetLocalPosition({0.0f, 1.6f, 0.0f});
-        v.vehicle->gunTurret = turret;
+        v.vehicle->guns.gunTurret = turret;
         Transform* mount = GameObject::Create("Mount", turret->gameObject())->transform();
         mount->SetLocalPosition({0.0f, 0.0f, 1.0f});
-        v.vehicle->weaponMountPoints = {mount};
+        v.vehicle->guns.weaponMountPoints = {mount};
         v.engineSound = go->AddComponent<AudioSource>();
         v.engineSound->playOnAwake = false;
         v.effects = GameObject::Create("Effects", go)->AddComponent<AudioSource>();
@@ -132,8 +132,8 @@ TEST_F(VehicleTest, AFightingVehicleFiresFiveVolleysASecondOnlyOnceItStands) {
     const int volleys = v.vehicle->volleysFired() - before;
     EXPECT_GE(volleys, 9);
     EXPECT_LE(volleys, 10);
-    const Vector3 aim = (player->transform()->position() - v.vehicle->gunTurret->position()).normalized();
-    EXPECT_GT(Vector3::Dot(v.vehicle->gunTurret->forward(), aim), 0.99f) << "the turret tracks the player";
+    const Vector3 aim = (player->transform()->position() - v.vehicle->guns.gunTurret->position()).normalized();
+    EXPECT_GT(Vector3::Dot(v.vehicle->guns.gunTurret->forward(), aim), 0.99f) << "the turret tracks the player";
 }
 
 TEST_F(VehicleTest, DestroyedOnTheWayItCountsItselfAndEveryRiderOnBoard) {

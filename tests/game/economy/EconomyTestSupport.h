@@ -18,6 +18,7 @@
 #include "game/ads/CallAds.h"
 #include "game/common/SaveKeys.h"
 #include "services/ads/ScriptedAdsSdk.h"
+#include "tests/support/ScriptedAds.h"
 
 #include <gtest/gtest.h>
 
@@ -180,18 +181,8 @@ protected:
     // scripted ads service, which fills every request and, unless told
     // otherwise, completes rewarded ads at once with the reward earned.
     void InstallAds(std::initializer_list<bool*> switchesOn) {
-        sdk = std::make_shared<ScriptedAdsSdk>();
-        AdsSdk::Install(sdk);
-        {
-            ActivationBatch batch;
-            AdmobAdManager* m = GameObject::Create("AdmobAdManager")->AddComponent<AdmobAdManager>();
-            m->interstitialAdID = "int-1";
-            m->rewardedVideoID = "rew-1";
-            m->wantToShowVideoAd = true;
-        }
-        CallAds::instance = Obj("CallAds", nullptr, false)->AddComponent<CallAds>();
+        sdk = InstallScriptedAds(switchesOn, InterstitialAndRewardedUnits);
         CallAds::AllAds = true;
-        for (bool* on : switchesOn) *on = true;
         Run(3 * dt);  // the facade's service starts and loads its first ads
     }
     std::size_t RewardedShows() const { return sdk ? sdk->Calls("Show", AdKind::Rewarded).size() : 0; }

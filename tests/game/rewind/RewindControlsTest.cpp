@@ -167,8 +167,10 @@ TEST_F(RewindControlsTest, SettlingIsSkippedWithoutAVehicle) {
     ExpectNoProblems();
 }
 
-// Hidden while held (the HUD goes away), the button's rewind stops at once
-// and a settling cut short gives the drag back; shown again it works.
+// Hidden while held (the HUD goes away), the button's rewind stops at once.
+// A settling cut short leaves its drag to what hid the HUD: shown again, the
+// drag from before comes back unless something set its own meanwhile (a hold
+// of the story). Shown again the button works.
 TEST_F(RewindControlsTest, TheButtonClosedAndReopened) {
     Rigidbody* truck = nullptr;
     {
@@ -192,8 +194,21 @@ TEST_F(RewindControlsTest, TheButtonClosedAndReopened) {
     Steps(2);
     EXPECT_EQ(truck->drag(), RewindByKeyPress::settlingDrag);
     hud->SetActive(false);
-    EXPECT_EQ(truck->drag(), 0.0f);
+    EXPECT_EQ(truck->drag(), RewindByKeyPress::settlingDrag);
+    Seconds(0.5f);
     hud->SetActive(true);
+    EXPECT_EQ(truck->drag(), 0.0f) << "nobody took the drag over: the one from before";
+
+    button->Startrewind();
+    Seconds(0.5f);
+    button->Stoprewind();
+    Steps(2);
+    hud->SetActive(false);
+    truck->SetDrag(50.0f);  // what hid the HUD holds the truck
+    Seconds(0.5f);
+    hud->SetActive(true);
+    EXPECT_EQ(truck->drag(), 50.0f);
+    truck->SetDrag(0.0f);
     button->Startrewind();
     Seconds(0.5f);
     EXPECT_TRUE(manager->IsBeingRewinded());

@@ -19,6 +19,7 @@
 #include "game/shell/LevelSelectionWorldWar.h"
 #include "kits/vehicle/VehicleInputSettings.h"
 #include "services/ads/ScriptedAdsSdk.h"
+#include "tests/support/ScriptedAds.h"
 
 #include <gtest/gtest.h>
 
@@ -101,18 +102,10 @@ protected:
     // start-up (its object stays inactive, so it never wakes), and the ads
     // facade on the scripted service that records every call.
     void InstallAds(std::initializer_list<bool*> switchesOn) {
-        sdk = std::make_shared<ScriptedAdsSdk>();
-        AdsSdk::Install(sdk);
-        {
-            ActivationBatch batch;
-            GameObject* facade = GameObject::Create("AdmobAdManager");
-            AdmobAdManager* m = facade->AddComponent<AdmobAdManager>();
-            m->interstitialAdID = "int-1";
-            m->admobBannerIds = {"ban-0"};
-        }
-        GameObject* placements = Obj("CallAds", nullptr, false);
-        CallAds::instance = placements->AddComponent<CallAds>();
-        for (bool* on : switchesOn) *on = true;
+        sdk = InstallScriptedAds(switchesOn, [](AdmobAdManager& m) {
+            m.interstitialAdID = "int-1";
+            m.admobBannerIds = {"ban-0"};
+        });
         Run(3 * dt);  // the facade's service starts and loads its first ads
     }
 

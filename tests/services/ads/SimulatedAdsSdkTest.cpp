@@ -1,5 +1,6 @@
 #include "services/ads/SimulatedAdsSdk.h"
 
+#include "engine/core/AllocationStats.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -130,6 +131,30 @@ TEST_F(SimulatedAdsSdkTest, FullScreenAdIsATopMostOverlayTitledAdvertisement) {
     sdk->Flush();
     EXPECT_EQ(events.Take(), std::vector<std::string>{"opened"});
     EXPECT_FALSE(ad->CanShowAd());
+}
+
+// Once every digit has been shown, the countdown's seconds go by without an
+// allocation (the splash's interstitial runs over steady frames).
+TEST_F(SimulatedAdsSdkTest, TheCountdownAllocatesNothingOnceItRuns) {
+    for (AdKind kind : {AdKind::Interstitial, AdKind::Rewarded}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        SimulatedAdOverlay::Options options;
+        options.kind = kind;
+        options.countdownSeconds = 25.0f;
+        SimulatedAdOverlay* overlay = SimulatedAdOverlay::Open(std::move(options));
+        ASSERT_NE(overlay, nullptr);
+        Frames(12.0f);  // 25 down to 14: every digit drawn once
+        const Text* countdown = GameObject::Find("AdOverlay/Countdown")->GetComponent<Text>();
+        const std::string shownBefore = countdown->text();
+        AllocationStats::Enable();
+        const std::uint64_t before = AllocationStats::allocations();
+        Frames(8.0f);
+        EXPECT_EQ(AllocationStats::allocations() - before, 0u);
+        EXPECT_NE(countdown->text(), shownBefore) << "the countdown went on";
+        EXPECT_TRUE(countdown->text().starts_with(kind == AdKind::Rewarded ? "Reward in " : "Ad ends in "));
+        overlay->Close();
+        engine.Frame(dt);
+    }
 }
 
 TEST_F(SimulatedAdsSdkTest, RewardOnlyWhenTheCountdownRanOutBeforeTheClose) {
