@@ -220,6 +220,47 @@ ScriptTaskPoll AimAt(const ScriptCommand& cmd) {
     };
 }
 
+// ---- walk-until NAME WHEN TIMEOUT ----
+// For walks that end in something other than arriving: a volume that takes
+// the soldier away into a cutscene. "!WHEN": until it is inactive (or gone).
+
+bool Seen(const std::string& when) {
+    const bool negate = !when.empty() && when.front() == '!';
+    GameObject* go = ScriptDriver::Resolve(negate ? when.substr(1) : when);
+    const bool active = go != nullptr && go->activeInHierarchy();
+    return negate ? !active : active;
+}
+
+ScriptTaskPoll WalkUntil(const ScriptCommand& cmd) {
+    const std::string name = cmd.args[0].text;
+    const std::string when = cmd.args[1].text;
+    const float timeout = Number(cmd.args[2].text, defaultTimeout);
+    GameObject* target = ScriptDriver::Resolve(name);
+    if (target == nullptr) return Failed("no object named '" + name + "'");
+    Transform* camera = nullptr;
+    Behaviour* walker = Walker(camera);
+    if (walker == nullptr) return Failed("nobody is on foot");
+    WalkAutopilot* pilot = walker->GetComponent<WalkAutopilot>();
+    if (pilot == nullptr) pilot = walker->gameObject()->AddComponent<WalkAutopilot>();
+    pilot->cameraTransform = camera;
+    pilot->WalkTo(target->transform());
+    Ref<WalkAutopilot> watched = pilot;
+    auto elapsed = std::make_shared<float>(0.0f);
+    return [watched, elapsed, timeout, name, when]() -> std::optional<std::string> {
+        if (Seen(when)) {
+            if (WalkAutopilot* p = watched.get()) p->Stop();
+            return std::string();
+        }
+        // Arrived, stopped or the walker gone: WHEN may still come; the timeout decides.
+        *elapsed += FrameSeconds();
+        if (*elapsed < timeout) return std::nullopt;
+        if (WalkAutopilot* p = watched.get()) p->Stop();
+        const bool negate = !when.empty() && when.front() == '!';
+        return "'" + (negate ? when.substr(1) : when) + "' was still " + (negate ? "active" : "inactive") + " after " +
+               std::to_string(static_cast<int>(timeout)) + " s of walking towards '" + name + "'";
+    };
+}
+
 // ---- wait-active NAME TIMEOUT ----
 
 ScriptTaskPoll WaitActive(const ScriptCommand& cmd) {
@@ -262,6 +303,7 @@ void RegisterKitScriptVerbs() {
     ScriptDriver::AddTimedVerb("drive-to", 1, 2, DriveTo, ScriptVerbKind::Action, Seconds(1, true));
     ScriptDriver::AddTimedVerb("walk-to", 1, 2, WalkTo, ScriptVerbKind::Action, Seconds(1, true));
     ScriptDriver::AddTimedVerb("aim-at", 1, 2, AimAt, ScriptVerbKind::Action, Seconds(1, true));
+    ScriptDriver::AddTimedVerb("walk-until", 3, 3, WalkUntil, ScriptVerbKind::Expect, Seconds(2, true));
     ScriptDriver::AddTimedVerb("wait-active", 2, 2, WaitActive, ScriptVerbKind::Expect, Seconds(1, false));
 }
 

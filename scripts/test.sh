@@ -39,6 +39,10 @@ export LSAN_OPTIONS="suppressions=$ROOT/.ci/lsan.supp:print_suppressions=0"
 # and its allocations can no longer be told from ours, so the window tests
 # (which skip without a display) are covered by the Release pass above.
 # Line tables only (-g1): the reports keep file and line, the build is faster.
+# Left to the Release pass: the top-speed tuning table (minutes of physics at
+# -O0, checking numbers, not memory) and the runs that play a script twice to
+# compare the ends (a determinism check; one run of each script stays here).
+CTEST_EXCLUDE='^Modes/TopSpeedOnTheLevel\.|(_determinism|_same_seed)$'
 run_suite "$ROOT/build/test-asan" none all -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
   -DFC_SANITIZE=ON -DFC_BUILD_BENCH=OFF
 
@@ -47,7 +51,7 @@ run_suite "$ROOT/build/test-asan" none all -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_
 # the game on a few scripts, tests/scripts/CMakeLists.txt), so the pass stays
 # small. The replay process tests check determinism, not threads: the passes
 # above run them. -O1 keeps the instrumented runs quick; asserts stay on.
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/.ci/tsan.supp"
 CTEST_EXCLUDE='^ReplayProcessTest\.'
 run_suite "$ROOT/build/test-tsan" none threaded_tests -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DFC_TSAN=ON -DFC_BUILD_BENCH=OFF

@@ -77,6 +77,7 @@ struct CampaignBuild {
     GameObject* rainFall = nullptr;  // rides above the truck, on in a rain zone
     GameObject* bank = nullptr;      // level 3's bank (the bomb stands in it)
     OnFootHud footHud;                    // the on-foot HUD ("TpsCanvas"); level 0's drills drive their soldier with it
+    Vector3 bankSize;
     std::vector<GameObject*> props;  // the loose props along the road (the rewind tracks them)
     // The parking rings by level number, then [5]: level 4's last ring.
     std::vector<Ref<GameObject>> rings = std::vector<Ref<GameObject>>(6);
@@ -119,6 +120,11 @@ Cutscene BuildContinueInvestigationCutscene(CampaignBuild& b, GameObject* parent
 // after the cutscene folders. Level 4's mid-stop cutscene (CampaignMidStop.cpp).
 void BuildCampaignFight(CampaignBuild& b);
 void BuildCampaignMidStop(CampaignBuild& b);
+// Level 3's bank (CampaignBank.cpp): the building from its scenery item (hall,
+// meeting room), then its story from the level's "bank": the points and their
+// cutscenes, trails, friends, fake bomb, signs, doors and the bomb.
+void BuildBankBuilding(CampaignBuild& b, const SceneryItem& item, GameObject* parent);
+void BuildCampaignBank(CampaignBuild& b);
 void BuildCampaignProps(CampaignBuild& b);    // crates, barrels, cones by the road (CampaignProps.cpp)
 void BuildCampaignRewind(CampaignBuild& b);   // the rewind: tracked objects, HUD controls (CampaignRewind.cpp)
 // The HUD's buttons on their keys and controller buttons, with their labels (CampaignPadControls.cpp).

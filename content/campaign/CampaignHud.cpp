@@ -404,9 +404,13 @@ void BankPanels(CampaignBuild& b, GameObject* canvas) {
     gm.lvl4ObjectivePanel = note("ObjectivePanel", "Search the bank: follow the footprints.");
     gm.lvl4SignOnWallPanel = note("SignOnWallPanel", "Look for signs on the walls.");
     gm.lvl4GoToFriendPanel = note("GoToFriendPanel", "Go back to your friend.");
-    GameObject* code = note("ShowCodeImage", "");
-    gm.lvl4ShowCodeImage = code;
-    gm.showCodeText = code->transform()->Find("Text")->GetComponent<Text>();
+    // The code panel: a digit of a clue, or the whole code bought with an ad.
+    RectTransform* code = b.ui.At("ShowCodeImage", canvas, {0.5f, 1}, {0, -110}, {340, 130});
+    b.ui.Paint(code->gameObject(), Color(0.05f, 0.06f, 0.04f, 0.85f), MenuArt::Plate());
+    b.ui.LabelAt("Caption", code->gameObject(), {0.5f, 1}, {0, -22}, {320, 30}, "BOMB CODE", 20, MenuArt::sand);
+    gm.showCodeText = b.ui.LabelAt("Text", code->gameObject(), {0.5f, 0.5f}, {0, -14}, {320, 80}, "", 64, MenuArt::gold);
+    code->gameObject()->SetActive(false);
+    gm.lvl4ShowCodeImage = code->gameObject();
     Button* investigate = b.ui.MakeButton("InvestigateButton", canvas, {1, 0}, {-360, 40}, {200, 70}, "INVESTIGATE",
                                           Style::Primary, 22);
     investigate->gameObject()->SetActive(false);

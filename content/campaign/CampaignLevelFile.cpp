@@ -116,6 +116,7 @@ public:
             if (!read.ok) throw Refused{"bootCamp." + read.field, read.problem};
             spec.bootCamp = std::move(read.camp);
         }
+        if (const Json* bank = Optional(root, "bank")) spec.bank = Bank(*bank);
         if (const Json* props = Optional(root, "props")) spec.props = Props(*props);
         return spec;
     }
@@ -338,6 +339,7 @@ private:
         }
         return code;
     }
+    static CampaignBankSpec Bank(const Json& bank);
 
     static std::vector<SceneryItem> Scenery(const Json& list) {
         if (!list.is_array() || list.size() > maxItems) throw Refused{"scenery", "a list of at most 400 items"};
@@ -396,6 +398,63 @@ private:
     }
 };
 
+// The bank of level 3: where things stand inside it, and its code.
+CampaignBankSpec Reader::Bank(const Json& bank) {
+    if (!bank.is_object()) throw Refused{"bank", "an object with points, clues and the bank's people"};
+    CampaignBankSpec spec;
+    spec.countdown = static_cast<float>(Num(bank, "countdown", "bank", 5.0, 600.0, false, 30.0));
+    auto spots = [&](const char* key, std::size_t least, std::size_t most) {
+        const Json& list = Member(bank, key, "bank", true);
+        const std::string at = Field("bank", key);
+        if (!list.is_array() || list.size() < least || list.size() > most) {
+            throw Refused{at, least == most ? "a list of exactly " + std::to_string(least) + " places"
+                                            : "a list of " + std::to_string(least) + " to " + std::to_string(most) + " places"};
+        }
+        std::vector<CampaignBankSpot> out;
+        std::set<std::string, std::less<>> names;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string here = at + "[" + std::to_string(i) + "]";
+            if (!list[i].is_object()) throw Refused{here, "an object with name, position and yaw"};
+            CampaignBankSpot spot;
+            spot.name = Name(list[i], here);
+            if (!names.insert(spot.name).second) throw Refused{here + ".name", "'" + spot.name + "' is used twice"};
+            spot.position = Vector(Member(list[i], "position", here, true), Field(here, "position"), 100.0);
+            spot.yaw = static_cast<float>(Num(list[i], "yaw", here, -360.0, 360.0, false, 0.0));
+            out.push_back(std::move(spot));
+        }
+        return out;
+    };
+    // Point 2 is reached through the fake bomb: three points at least.
+    spec.points = spots("points", 3, 8);
+    spec.clues = spots("clues", 4, 4);
+    spec.fakeBomb = Pose(Member(bank, "fakeBomb", "bank", true), "bank.fakeBomb");
+    spec.searchingFriend = Pose(Member(bank, "searchingFriend", "bank", true), "bank.searchingFriend");
+    spec.meetingFriend = Pose(Member(bank, "meetingFriend", "bank", true), "bank.meetingFriend");
+    spec.bomb = Pose(Member(bank, "bomb", "bank", true), "bank.bomb");
+    return spec;
+}
+
+// Everything of the bank stands inside its building.
+void CheckBank(const CampaignLevelSpec& spec) {
+    const CampaignBankSpec& bank = *spec.bank;
+    const auto building = std::find_if(spec.scenery.begin(), spec.scenery.end(),
+                                       [](const SceneryItem& s) { return s.kind == "bank"; });
+    if (building == spec.scenery.end()) throw Refused{"scenery", "level 3's bank needs its building: a scenery item of kind \"bank\""};
+    const Vector3 half = building->size * 0.5f;
+    auto inside = [&](const Vector3& p, const std::string& field) {
+        if (std::fabs(p.x) > half.x - 0.5f || std::fabs(p.z) > half.z - 0.5f || p.y < 0.0f || p.y > building->size.y) {
+            throw Refused{field, "outside the bank (" + Number(building->size.x) + " x " + Number(building->size.z) +
+                                     " m, its own frame: the middle of its floor at 0, its front towards -z)"};
+        }
+    };
+    for (std::size_t i = 0; i < bank.points.size(); ++i) inside(bank.points[i].position, "bank.points[" + std::to_string(i) + "].position");
+    for (std::size_t i = 0; i < bank.clues.size(); ++i) inside(bank.clues[i].position, "bank.clues[" + std::to_string(i) + "].position");
+    inside(bank.fakeBomb.position, "bank.fakeBomb.position");
+    inside(bank.searchingFriend.position, "bank.searchingFriend.position");
+    inside(bank.meetingFriend.position, "bank.meetingFriend.position");
+    inside(bank.bomb.position, "bank.bomb.position");
+}
+
 // What each level needs for its own course.
 void CheckCourse(const CampaignLevelSpec& spec) {
     const auto rings = spec.OfKind(RouteKind::Ring);
@@ -423,9 +482,12 @@ void CheckCourse(const CampaignLevelSpec& spec) {
         pose("lvl4PlayerBankPos");
         pose("lvl4TruckEndPos");
         need(!spec.bombCode.empty(), "bombCode", "missing (level 3's bomb needs its code)");
+        need(spec.bank.has_value(), "bank", "missing (level 3's investigation: points, clues, the bomb)");
+        CheckBank(spec);
     } else {
         need(ringWith("Parking Point", false), "route", "a ring with volumeTag \"Parking Point\"");
     }
+    if (n != 3) need(!spec.bank.has_value(), "bank", "only level 3 has the bank");
     if (n == 2) pose("lvl5PlayerStartPos");
     if (n == 4) {
         need(ringWith("Lvl3Ending", true), "route", "level 4's last ring: endRing true, volumeTag \"Lvl3Ending\"");

@@ -87,6 +87,24 @@ struct CampaignFight {
     std::string where;              // "fights[0]", for messages
 };
 
+// Level 3's bank, in the bank's own frame (origin at the middle of its
+// floor, its front towards -z; metres, degrees).
+struct CampaignBankSpot {
+    std::string name;  // the object's stable name
+    Vector3 position;
+    float yaw = 0.0f;  // the way the soldier faces there
+};
+struct CampaignBankSpec {
+    float countdown = 30.0f;               // the bomb's seconds
+    std::vector<CampaignBankSpot> points;  // the investigation points, in order (point 2: the fake bomb's)
+    std::vector<CampaignBankSpot> clues;   // the four signs on the walls ("ShowCode" volumes)
+    CampaignPose fakeBomb;                 // where the fake bomb lies
+    CampaignPose searchingFriend;          // the friend searching the hall
+    CampaignPose meetingFriend;            // the friend waiting in the meeting room ("ContinueInvestigate")
+    CampaignPose bomb;                     // the bomb on the meeting-room table
+    std::string where = "bank";
+};
+
 // A loose thing by the road that the truck can knock over (a rigid body),
 // or a row of `count` of them from `position` to `to`.
 struct PropItem {
@@ -120,6 +138,7 @@ struct CampaignLevelSpec {
     // The bomb's code (level 3): the clues show its digits, the ad reveals it, the bomb takes it.
     std::string bombCode;
     std::vector<CampaignFight> fights;  // "fights": levels 2 and 4, one each
+    std::optional<CampaignBankSpec> bank;  // level 3 only
     std::vector<PropItem> props;  // the loose props (tracked by the rewind)
 
     const RouteItem* Find(std::string_view itemName) const;

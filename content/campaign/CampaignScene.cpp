@@ -119,92 +119,6 @@ void Cutscenes(CampaignBuild& b) {
     GameManager& gm = *b.gm;
     gm.lvl3MidAnimation = b.Group("MidRouteCutscene", nullptr);
     gm.lvl3MidAnimation->SetActive(false);
-    if (b.level == 3) {
-        for (const char* name : {"BankEnteringAnimation", "FriendSearching", "FakeBombAnimation",
-                                 "ContinueInvestigateFolder", "CameraCodeShowEffect", "FootStep3"}) {
-            GameObject* go = b.Group(name, b.levelRoot);
-            go->SetActive(false);
-            const std::string_view n = name;
-            if (n == "BankEnteringAnimation") gm.lvl4BankEnteringAnimationFolder = go;
-            if (n == "FriendSearching") gm.lvl4FriendSearching = go;
-            if (n == "FakeBombAnimation") gm.lvl4FakeBombAnimation = go;
-            if (n == "ContinueInvestigateFolder") gm.lvl4ContinueInvestigateFolder = go;
-            if (n == "CameraCodeShowEffect") gm.lvl4CameraCodeShowEffect = go;
-            if (n == "FootStep3") gm.lvl4FootStep3 = go;
-        }
-    }
-}
-
-// The footprints into the bank and its first investigation point.
-void BankTrail(CampaignBuild& b) {
-    GameManager& gm = *b.gm;
-    auto bankPose = b.spec.poses.find("lvl4PlayerBankPos");
-    if (bankPose == b.spec.poses.end()) return;
-    GameObject* trail = b.Group("FootStepBank", b.levelRoot);
-    const Vector3 from = bankPose->second.position;
-    for (int i = 0; i < 10; ++i) {
-        const float side = i % 2 ? 0.18f : -0.18f;
-        b.Solid("Step", trail, PrimitiveType::Box, from + Vector3(side - 3.0f, 0.03f, 1.2f + 0.9f * static_cast<float>(i)),
-                {}, {0.16f, 0.02f, 0.3f}, CampaignArt::Glowing(Color(0.9f, 0.9f, 1.0f), 0.6f));
-    }
-    trail->SetActive(false);
-    gm.lvl4FootStepBank = trail;
-    GameObject* point = b.Group("InvestigationPoint0", b.levelRoot);
-    point->transform()->SetPosition(from + Vector3(-3.0f, 0, 11.0f));
-    auto* box = point->AddComponent<BoxCollider>();
-    box->SetIsTrigger(true);
-    box->SetSize({2, 2, 2});
-    auto* item = point->AddComponent<MiniMapItem>();
-    item->color = CampaignArt::hazard;
-    item->SetEnabled(false);
-    point->AddComponent<HudNavigationElement>()->SetEnabled(false);
-    gm.lvl4InvestigationObjects = {item};
-    gm.lvl4FakeBombInvestigation = b.Group("FakeBombInvestigation", b.levelRoot);
-}
-
-// The bomb in the bank's hall (level 3), waiting for the bomb scene: its
-// countdown stands still while the level is paused.
-void Bomb(CampaignBuild& b) {
-    GameManager& gm = *b.gm;
-    GameObject* ruin = b.Group("BankExplode", b.levelRoot);
-    ruin->transform()->SetPosition(b.bank->transform()->position());
-    for (int i = 0; i < 9; ++i) {
-        const float x = static_cast<float>(i % 3 - 1) * 12.0f, z = static_cast<float>(i / 3 - 1) * 6.0f;
-        b.Solid("Rubble", ruin, PrimitiveType::Box, {x, 1.0f + static_cast<float>(i % 2), z}, {8.0f * i, 25.0f * i, 6.0f},
-                {7.0f, 2.0f + static_cast<float>(i % 3), 5.0f}, CampaignArt::concrete);
-    }
-    ruin->SetActive(false);
-    GameObject* friends = b.Group("BankFriends", b.levelRoot);
-    for (int i = 0; i < 2; ++i) {
-        SoldierDef def;
-        GameObject* mate = MakeSoldier(b.scene, def, friends, i == 0 ? "FriendA" : "FriendB");
-        mate->transform()->SetPosition(b.bank->transform()->position() + Vector3(i == 0 ? -6.0f : 6.0f, 0, -14.0f));
-    }
-    friends->SetActive(false);
-    GameObject* ending = b.Group("BankEnding", b.levelRoot);
-    ending->SetActive(false);
-    BombWiring wiring;
-    wiring.bombParent = b.bank;
-    wiring.code = b.spec.bombCode;  // the same code the clues show
-    wiring.position = b.bank->transform()->position() + Vector3(0, 0, 2.0f);
-    wiring.bankOriginal = b.bank;
-    wiring.bankExplode = ruin;
-    wiring.friends = friends;
-    wiring.endingFolder = ending;
-    Ref<GameManager> target = b.gm;
-    wiring.level.completeFn = [target] {
-        if (target) target->CompleteFn();
-    };
-    wiring.level.failFn = [target] {
-        if (target) target->FailFn();
-    };
-    wiring.level.isPaused = [target] { return target && target->isPause; };
-    wiring.level.showCodeWithAdBton = gm.showCodeWithAdBton;
-    const BombRig rig = BuildBombRig(b.scene, wiring);
-    // The bomb scene begins with the story: until then the rig waits switched off.
-    for (GameObject* part : {rig.root, rig.defuseScene, rig.bomb}) {
-        if (part) part->SetActive(false);
-    }
 }
 
 void Wire(CampaignBuild& b) {
@@ -239,8 +153,7 @@ void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level) {
     Cutscenes(b);
     BuildCampaignCutscenes(b);
     BuildCampaignFight(b);
-    if (b.level == 3) BankTrail(b);
-    if (b.level == 3 && b.bank) Bomb(b);
+    if (b.level == 3) BuildCampaignBank(b);
     Wire(b);
 }
 

@@ -377,43 +377,6 @@ void Ditch(CampaignBuild& b, const SceneryItem& item, GameObject* parent) {
     }
 }
 
-void Bank(CampaignBuild& b, const SceneryItem& item, GameObject* parent) {
-    GameObject* bank = b.Group(item.name.empty() ? "Bank" : item.name, parent);
-    bank->transform()->SetPositionAndRotation(item.position, Quaternion::Euler(0, item.yaw, 0));
-    const Vector3 s = item.size;
-    b.Solid("Hall", bank, PrimitiveType::Box, {0, s.y * 0.5f, 2.0f}, {}, {s.x, s.y, s.z - 4.0f}, Color(0.80f, 0.77f, 0.68f))
-        ->AddComponent<BoxCollider>();
-    b.Solid("Steps", bank, PrimitiveType::Box, {0, 0.4f, -s.z * 0.5f + 1.0f}, {}, {s.x * 0.6f, 0.8f, 3.0f}, A::concrete);
-    b.Solid("Pediment", bank, PrimitiveType::Box, {0, s.y + 0.6f, -s.z * 0.5f + 2.0f}, {}, {s.x * 0.7f, 1.2f, 2.0f},
-            Color(0.85f, 0.82f, 0.72f));
-    for (int i = 0; i < 6; ++i) {
-        const float x = (static_cast<float>(i) - 2.5f) * s.x * 0.11f;
-        b.Solid("Column", bank, PrimitiveType::Cylinder, {x, s.y * 0.5f, -s.z * 0.5f + 2.4f}, {},
-                {0.9f, s.y * 0.5f, 0.9f}, Color(0.90f, 0.88f, 0.80f));
-    }
-    b.Solid("Door", bank, PrimitiveType::Box, {0, 2.2f, -s.z * 0.5f + 4.02f}, {}, {3.2f, 4.4f, 0.1f}, A::bark);
-    b.Solid("Plaque", bank, PrimitiveType::Box, {0, s.y * 0.8f, -s.z * 0.5f + 3.9f}, {}, {6.0f, 1.0f, 0.1f}, A::ringGold);
-    // The bank's lamps and the meeting room's lit windows (both on at night).
-    GameObject* bankLights = b.Group("BankLights", bank);
-    for (float x : {-s.x * 0.32f, s.x * 0.32f}) {
-        GameObject* lamp = b.Solid("Lamp", bankLights, PrimitiveType::Sphere, {x, 4.5f, -s.z * 0.5f + 3.6f}, {},
-                                   {0.6f, 0.6f, 0.6f}, A::Glowing(A::lampGlow, 1.0f));
-        auto* light = lamp->AddComponent<Light>();
-        light->type = LightType::Point;
-        light->range = 14.0f;
-        light->intensity = 1.5f;
-        light->color = A::lampGlow;
-    }
-    bankLights->SetActive(false);
-    GameObject* meeting = b.Group("MeetingRoomLights", bank);
-    b.Solid("MeetingWindow", meeting, PrimitiveType::Box, {s.x * 0.5f + 0.03f, s.y * 0.7f, 2.0f}, {},
-            {0.06f, 2.0f, s.z * 0.5f}, A::Glowing(A::windowLit, 1.0f));
-    meeting->SetActive(false);
-    b.gm->bankLightFolder = bankLights;
-    b.gm->meetingRoomLights = meeting;
-    b.bank = bank;
-}
-
 // Explosive drums in pairs: each sets off its neighbour.
 void Drums(CampaignBuild& b, const SceneryItem& item, GameObject* parent) {
     std::vector<DrumBlastBulletEffect*> drums;
@@ -467,7 +430,7 @@ void Scenery(CampaignBuild& b) {
         if (k == "sandbags") Sandbags(b, item, parent);
         if (k == "flag") Flag(b, item, parent);
         if (k == "ditch") Ditch(b, item, parent);
-        if (k == "bank") Bank(b, item, parent);
+        if (k == "bank") BuildBankBuilding(b, item, parent);
         if (k == "drums") Drums(b, item, parent);
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/GetWaitDelay.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -15,6 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "game/ads/AdmobAdManager.h"
 #include "game/ads/CallAds.h"
 #include "game/campaign/AnimationsHandler.h"
@@ -33,6 +35,7 @@
 #include "kits/character/HitMarkerEffect.h"
 #include "kits/character/ThirdPersonCamera.h"
 #include "kits/character/ThirdPersonController.h"
+#include "kits/hudnav/HudNavigationElement.h"
 #include "kits/hudnav/HudNavigationSystem.h"
 #include "kits/minimap/MiniMapItem.h"
 #include "kits/minimap/MiniMapRenderer.h"
@@ -94,6 +97,16 @@ GameManager::GameManager() {
     RegisterMethod("Level3MidTrigger", &GameManager::Level3MidTrigger);
     RegisterMethod("Level3EnemiesKilled", &GameManager::Level3EnemiesKilled);
     RegisterMethod("MidAnimationDely", &GameManager::MidAnimationDely);
+    RegisterMethod("StartInvestigateBtonFn", &GameManager::StartInvestigateBtonFn);
+    RegisterMethod("NextPointToInvestigate", &GameManager::NextPointToInvestigate);
+    RegisterMethod("DisableInvestigationAnimationFolders", &GameManager::DisableInvestigationAnimationFolders);
+    RegisterMethod("Lvl4BankEnteringAnimatinEnd", &GameManager::Lvl4BankEnteringAnimatinEnd);
+    RegisterMethod("Lvl4FakeBombAnimationEnd", &GameManager::Lvl4FakeBombAnimationEnd);
+    RegisterMethod("ChangeItemIcons", &GameManager::ChangeItemIcons);
+    RegisterMethod("BombDefuseStart", &GameManager::BombDefuseStart);
+    RegisterMethod("ShowCodeWithADFn", &GameManager::ShowCodeWithADFn);
+    RegisterMethod("ShowCodeReward", &GameManager::ShowCodeReward);
+    RegisterMethod("DisableShowCodeWithAdPanel", &GameManager::DisableShowCodeWithAdPanel);
 }
 
 // ---- set-up on creation ----
@@ -520,6 +533,7 @@ void GameManager::ResumeFn() {
 bool GameManager::Decide() {
     if (decided) return false;
     decided = true;
+    StopStoryRoutines();
     return true;
 }
 
@@ -656,9 +670,6 @@ Routine GameManager::HomeDely() {
 
 // ---- the on-foot fights ----
 
-// A result ends the story's routines too: a fight's way back must not drive
-// the truck on, nor a second result follow, once the level is decided.
-void GameManager::StopStoryRoutines() { StopCoroutine("EnemiesKillDelay"); }
 
 void GameManager::Level3EnemiesKilled() {
     ++noOfEnemiesInLvl3;
@@ -726,5 +737,162 @@ void GameManager::MidAnimationDely() {
     if (GameObject* folder = FightFolder()) folder->SetActive(true);
     if (lvl3CharacterStartPos) PlaceSoldier(*lvl3CharacterStartPos);
 }
+
+// ---- the bank (level 3) ----
+// The investigation points are visited in order; each point's object carries
+// its minimap item, HUD marker and "Investigate" volume, and only the current
+// point's are on, so a point further on cannot start the current one's
+// cutscene. Point 2 comes through the fake bomb, whose cutscene shows its
+// markers at its end. After the last point the index is back at 0 and the
+// investigation is done: nothing shows a visited point's markers again.
+
+namespace {
+
+constexpr int fakeBombPoint = 2;
+
+}  // namespace
+
+// A result ends the level's story: a fight's way back must not drive the
+// truck on, nor a second result follow; what the bank shows goes, and a late
+// ad reward or button press finds the level decided.
+void GameManager::StopStoryRoutines() {
+    StopCoroutine("EnemiesKillDelay");
+    CancelInvoke("DisableShowCodeWithAdPanel");
+    SetActive(lvl4ShowCodeImage, false);
+    SetActive(lvl4InvestigateBton, false);
+}
+
+void GameManager::ShowSoldier(bool shown) {
+    TpsCharacterThings& t = tpsCharacterThings;
+    Enable(t.tpsCamera, shown);
+    Enable(t.tpsCanvas, shown);
+    Enable(t.hitMarkerEffect, shown);
+    Enable(t.tpsCameraAudioSource, shown);
+    if (t.tpsCharacter) t.tpsCharacter->gameObject()->SetActive(shown);
+}
+
+// Point 2's markers come with the fake bomb's marker.
+void GameManager::ShowPointMarkers(int point, bool shown) {
+    if (point < 0 || point >= static_cast<int>(lvl4InvestigationObjects.size())) return;
+    if (MiniMapItem* item = lvl4InvestigationObjects[static_cast<std::size_t>(point)].get()) {
+        item->SetEnabled(shown);
+        if (auto* marker = item->GetComponent<HudNavigationElement>()) marker->SetEnabled(shown);
+    }
+    if (point != fakeBombPoint || !lvl4FakeBombInvestigation) return;
+    if (auto* item = lvl4FakeBombInvestigation->GetComponent<MiniMapItem>()) item->SetEnabled(shown);
+    if (auto* marker = lvl4FakeBombInvestigation->GetComponent<HudNavigationElement>()) marker->SetEnabled(shown);
+}
+
+void GameManager::EnablePointVolume(int point, bool enabled) {
+    if (point < 0 || point >= static_cast<int>(lvl4InvestigationObjects.size())) return;
+    MiniMapItem* item = lvl4InvestigationObjects[static_cast<std::size_t>(point)].get();
+    if (!item) return;
+    if (auto* volume = item->GetComponent<BoxCollider>()) volume->SetEnabled(enabled);
+}
+
+void GameManager::StartInvestigateBtonFn() {
+    SetActive(lvl4InvestigateBton, false);
+    if (decided || pointsDone) {
+        Log::Info("GameManager: nothing is left to investigate");
+        return;
+    }
+    SetActive(lvl4ShowCodeImage, false);
+    ShowSoldier(false);
+    if (GameObject* cutscene = ObjectLists::At(lvl4InvestigationAnimations, lvl4NextPointIndex)) {
+        cutscene->SetActive(true);
+    } else {
+        Log::Warning("GameManager: investigation point " + std::to_string(lvl4NextPointIndex) + " has no cutscene");
+    }
+    ShowPointMarkers(lvl4NextPointIndex, false);
+    EnablePointVolume(lvl4NextPointIndex, false);
+}
+
+void GameManager::NextPointToInvestigate() {
+    ShowSoldier(true);
+    SetActive(lvl4InvestigateBton, false);
+    ShowPointMarkers(lvl4NextPointIndex, false);
+    EnablePointVolume(lvl4NextPointIndex, false);
+    if (pointsDone) return;
+    const int last = static_cast<int>(lvl4InvestigationObjects.size()) - 1;
+    if (lvl4NextPointIndex >= last) {
+        lvl4NextPointIndex = 0;
+        pointsDone = true;
+        Log::Info("GameManager: the bank's investigation points are done");
+        return;
+    }
+    ++lvl4NextPointIndex;
+    EnablePointVolume(lvl4NextPointIndex, true);
+    if (lvl4NextPointIndex == fakeBombPoint) {
+        // The fake bomb's cutscene shows this point's markers at its end.
+        SetActive(lvl4FriendSearching, false);
+        SetActive(lvl4FakeBombAnimation, true);
+    } else {
+        ShowPointMarkers(lvl4NextPointIndex, true);
+    }
+}
+
+void GameManager::Lvl4FakeBombAnimationEnd() {
+    SetActive(lvl4FriendSearching, true);
+    SetActive(lvl4FakeBombAnimation, false);
+    TpsCharacterThings& t = tpsCharacterThings;
+    Enable(t.tpsCanvas, true);
+    Enable(t.tpsCamera, true);
+    Enable(t.tpsCameraAudioSource, true);
+    if (animationsHandler) SetActive(animationsHandler->blackPanel, false);
+    if (t.tpsCharacter) t.tpsCharacter->gameObject()->SetActive(true);
+    if (!pointsDone) ChangeItemIcons(true);
+}
+
+void GameManager::Lvl4BankEnteringAnimatinEnd() {
+    SetActive(lvl4FriendSearching, true);
+    SetActive(lvl4BankEnteringAnimationFolder, false);
+}
+
+void GameManager::DisableInvestigationAnimationFolders() { ObjectLists::SetAllActive(lvl4InvestigationAnimations, false); }
+
+void GameManager::ChangeItemIcons(bool visible) {
+    // Once done, the index points back at a visited point: its markers stay off.
+    if (visible && pointsDone) return;
+    // Point 2's markers wait for the end of the fake bomb's cutscene.
+    if (visible && IsActive(lvl4FakeBombAnimation)) return;
+    ShowPointMarkers(lvl4NextPointIndex, visible);
+}
+
+void GameManager::BombDefuseStart() {
+    SetActive(lvl4InvestigateBton, false);
+    ShowSoldier(false);
+}
+
+// Through the placement layer's switches: with rewarded ads off, or no ads at
+// all, the code comes at once.
+void GameManager::ShowCodeWithADFn() {
+    if (decided) return;
+    AdmobAdManager* facade = AdmobAdManager::instance;
+    if (!CallAds::instance || !CallAds::AllAds || !CallAds::rewards || !facade) {
+        ShowCodeReward();
+        return;
+    }
+    Ref<GameManager> self = this;
+    facade->Show_RewardedVideoAd_RewardedIntersitialAd(
+        [self] {
+            if (self) self->ShowCodeReward();
+        },
+        Ref<Object>(this));
+}
+
+void GameManager::ShowCodeReward() {
+    if (decided) {
+        Log::Info("GameManager: the level already has its result; the code is not shown");
+        return;
+    }
+    if (showCodeText) showCodeText->SetText(bombCode);
+    SetActive(lvl4ShowCodeImage, true);
+    SetActive(showCodeWithAdBton, false);
+    // A second reward while it shows gives it its full time again.
+    CancelInvoke("DisableShowCodeWithAdPanel");
+    Invoke("DisableShowCodeWithAdPanel", showCodeSeconds);
+}
+
+void GameManager::DisableShowCodeWithAdPanel() { SetActive(lvl4ShowCodeImage, false); }
 
 }  // namespace fc

@@ -186,6 +186,9 @@ public:
     std::vector<Ref<GameObject>> defeatLevelImages;
     std::vector<Ref<MiniMapItem>> lvl4InvestigationObjects;
     Ref<Text> showCodeText;
+    // The bank's one code (level 3's data): the clues show it digit by digit,
+    // the ad shows it whole and the bomb takes it.
+    std::string bombCode = "7220";
     // The driving HUD's rewind slider, when the scene has the rewind: the
     // story's placements of the truck forget its history through it.
     Ref<RewindBySlider> rewindSlider;
@@ -278,6 +281,21 @@ public:
     void MidAnimationDely();
     bool fightEnded() const { return fightOver; }
 
+    // ---- the bank (level 3) ----
+    static constexpr float showCodeSeconds = 2.5f;
+    void StartInvestigateBtonFn();
+    void NextPointToInvestigate();
+    void DisableInvestigationAnimationFolders();
+    void Lvl4BankEnteringAnimatinEnd();
+    void Lvl4FakeBombAnimationEnd();
+    void ChangeItemIcons(bool visible);
+    void BombDefuseStart();
+    void ShowCodeWithADFn();
+    void ShowCodeReward();
+    void DisableShowCodeWithAdPanel();
+    // Every point has been investigated (the index has wrapped to 0).
+    bool investigationDone() const { return pointsDone; }
+
     // ---- reading ----
     int levelNumber() const { return level; }
     int deviceTier() const { return tier; }
@@ -318,6 +336,10 @@ private:
     bool Decide();
     void StopRouteRoutines();
     void StopStoryRoutines();
+    void ShowSoldier(bool shown);
+    void ShowPointMarkers(int point, bool shown);
+    void EnablePointVolume(int point, bool enabled);
+    void StoryHandOver(std::string_view operation);
     GameObject* FightFolder() const;
 
     int level = 0;
@@ -327,6 +349,7 @@ private:
     bool fightOver = false;   // the fight's kill target has been reached
     bool midStopDone = false;  // level 4's fight has begun
     float stepHoldDrag = 0.0f;
+    bool pointsDone = false;  // the bank's investigation has been through every point
     PauseSnapshot paused;
 };
 

@@ -137,6 +137,23 @@ const Fault faults[] = {
     {"a bomb code too short", 3, [](Json& j) { j["bombCode"] = "722"; }, "level3.json: bombCode: four digits"},
     {"a name with a space", 2, [](Json& j) { j["route"][0]["name"] = "Village Crowd"; },
      "level2.json: route[0].name: letters and digits only"},
+    {"the bank gone", 3, [](Json& j) { j.erase("bank"); }, "level3.json: bank: missing"},
+    {"a bank on another level", 2, [](Json& j) { j["bank"] = Json::parse(ReadFile(3))["bank"]; },
+     "level2.json: bank: only level 3 has the bank"},
+    {"two investigation points", 3, [](Json& j) { j["bank"]["points"].erase(2); },
+     "level3.json: bank.points: a list of 3 to 8 places"},
+    {"three clues", 3, [](Json& j) { j["bank"]["clues"].erase(0); }, "level3.json: bank.clues: a list of exactly 4 places"},
+    {"a point outside the bank", 3, [](Json& j) { j["bank"]["points"][1]["position"] = {-30, 0, 0}; },
+     "level3.json: bank.points[1].position: outside the bank"},
+    {"a clue's name used twice", 3, [](Json& j) { j["bank"]["clues"][3]["name"] = "ShowCode0"; },
+     "level3.json: bank.clues[3].name: 'ShowCode0' is used twice"},
+    {"the bomb gone", 3, [](Json& j) { j["bank"].erase("bomb"); }, "level3.json: bank.bomb: missing"},
+    {"the bank's building gone", 3,
+     [](Json& j) {
+         Json& scenery = j["scenery"];
+         scenery.erase(scenery.end() - 1);
+     },
+     "level3.json: scenery: level 3's bank needs its building"},
     {"a prop of no kind", 1, [](Json& j) { j["props"][1]["kind"] = "piano"; },
      "level1.json: props[1].kind: 'piano' is not a prop kind"},
     {"a prop out of reach", 0, [](Json& j) { j["props"][0]["position"] = {0, 0, 1e9}; },

@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenSubsystems.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiQuery.h"
 #include "game/bomb/BombTimer.h"
 #include "game/campaign/AnimationsHandler.h"
@@ -29,6 +30,7 @@
 #include "game/shell/Splash.h"
 #include "kits/character/ThirdPersonCamera.h"
 #include "kits/hudnav/HudNavigationSystem.h"
+#include "kits/minimap/MiniMapItem.h"
 #include "kits/sky/SkyTimeController.h"
 #include "kits/vehicle/ChaseCamera.h"
 #include "kits/vehicle/VehicleController.h"
@@ -338,6 +340,70 @@ TEST_F(CampaignScene, TheBanksBombCountsDownOnlyWhileTheLevelIsNotPaused) {
     gm->ResumeFn();
     Seconds(1.0f);
     EXPECT_LT(timer->countdownTime, running - 0.9f);
+}
+
+// The bank of level 3 through its own cutscenes: in on foot, each point's
+// cutscene hands back to the soldier, the fake bomb's before point 2, the
+// last one shows the way to the meeting room, whose cutscene starts the bomb.
+TEST_F(CampaignScene, TheBanksInvestigationRunsThroughItsCutscenesToTheBomb) {
+    Load(3, 2);
+    gm->animationsHandler->AnimationEndFn();  // the intro's end, as its last signal ends it
+    Seconds(0.3f);
+    Drive();
+    Player& player = *gm->currentPlayerScript;
+    player.StartCoroutine("Lvl4EndingDely", player.Lvl4EndingDely());
+    Seconds(0.6f);
+    ASSERT_EQ(gm->lvl4InvestigationObjects.size(), 3u);
+    EXPECT_EQ(gm->bombCode, "7220");
+    EXPECT_TRUE(On(gm->lvl4BankEnteringAnimationFolder));
+    EXPECT_TRUE(gm->lvl4InvestigationObjects[0]->enabled());
+    Seconds(7.0f);
+    EXPECT_FALSE(On(gm->lvl4BankEnteringAnimationFolder)) << "its end hands over to the searching friend";
+    EXPECT_TRUE(On(gm->lvl4FriendSearching));
+    GameObject* soldier = gm->tpsCharacterThings.tpsCharacter->gameObject();
+    auto investigate = [&](int point) {
+        gm->lvl4InvestigateBton->SetActive(true);  // as the point's "Investigate" volume shows it
+        ASSERT_TRUE(UiQuery::Click(gm->lvl4InvestigateBton.get()));
+        EXPECT_TRUE(On(gm->lvl4InvestigationAnimations[static_cast<std::size_t>(point)]));
+        EXPECT_FALSE(soldier->activeSelf());
+        Seconds(4.6f);
+        EXPECT_FALSE(On(gm->lvl4InvestigationAnimations[static_cast<std::size_t>(point)]));
+        EXPECT_TRUE(soldier->activeSelf() || On(gm->lvl4FakeBombAnimation));
+    };
+    investigate(0);
+    EXPECT_EQ(gm->lvl4NextPointIndex, 1);
+    EXPECT_TRUE(gm->lvl4InvestigationObjects[1]->enabled());
+    investigate(1);
+    EXPECT_TRUE(On(gm->lvl4FakeBombAnimation));
+    EXPECT_FALSE(soldier->activeSelf()) << "out of the fake bomb's way";
+    EXPECT_FALSE(gm->lvl4InvestigationObjects[2]->enabled());
+    Seconds(6.1f);
+    EXPECT_FALSE(On(gm->lvl4FakeBombAnimation));
+    EXPECT_TRUE(soldier->activeSelf());
+    EXPECT_TRUE(gm->tpsCharacterThings.tpsCanvas->gameObject()->activeSelf());
+    EXPECT_TRUE(gm->lvl4InvestigationObjects[2]->enabled()) << "point 2's markers at the fake bomb's end";
+    EXPECT_FALSE(On(gm->lvl4FootStep3));
+    investigate(2);
+    EXPECT_TRUE(gm->investigationDone());
+    EXPECT_TRUE(On(gm->lvl4FootStep3));
+    EXPECT_TRUE(On(gm->lvl4GoToFriendPanel));
+    GameObject* meeting = GameObject::Find("ContinueInvestigate");
+    ASSERT_NE(meeting, nullptr);
+    EXPECT_EQ(meeting->tag(), "ContinueInvestigate");
+    // The meeting room's volume plays its cutscene; its end begins the bomb scene.
+    gm->lvl4ContinueInvestigateFolder->SetActive(true);
+    EXPECT_EQ(GameObject::Find("BombDefusal"), nullptr);
+    Seconds(5.1f);
+    GameObject* rig = GameObject::Find("BombDefusal");
+    ASSERT_NE(rig, nullptr);
+    EXPECT_TRUE(rig->GetComponent<BombTimer>()->isCounting);
+    EXPECT_EQ(rig->GetComponent<BombTimer>()->codeForBombDefuse, "7220");
+    EXPECT_FALSE(soldier->activeSelf());
+    EXPECT_TRUE(On(gm->showCodeWithAdBton));
+    // The show-code button is bound: with no ads the code comes at once.
+    ASSERT_TRUE(UiQuery::Click(gm->showCodeWithAdBton.get()));
+    EXPECT_TRUE(On(gm->lvl4ShowCodeImage));
+    EXPECT_EQ(gm->showCodeText->text(), "7220");
 }
 
 // Photo mode shows the minimap too (its own map camera): it steps aside for
