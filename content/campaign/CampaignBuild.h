@@ -133,10 +133,6 @@ void BuildCampaignHitch(CampaignBuild& b);
 // `Cutscene<N>`, the missile cutscene (level 1), the mid-route cutscene (level 4), the endings of 0, 1, 4, the
 // skip buttons with their ad badges, subtitles, the environment's prefab. After the groups exist (Cutscenes).
 void BuildCampaignCutscenes(CampaignBuild& b);
-// The bank's continue-investigation cutscene (level 3), for the bank's story to place: its root under `parent`
-// (poses local to it), switched off; its cues go to `receiver`; add the story's own signals to `timeline`.
-struct Cutscene;
-Cutscene BuildContinueInvestigationCutscene(CampaignBuild& b, GameObject* parent, GameObject* receiver);
 // The on-foot fight of levels 2 and 4 from the level's "fights": its mesh,
 // enemies, friends, cover, the soldier's side of it (CampaignFight.cpp);
 // after the cutscene folders. Level 4's mid-stop cutscene (CampaignMidStop.cpp).

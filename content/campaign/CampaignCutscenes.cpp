@@ -362,25 +362,6 @@ GameObject* Folder(const std::vector<Ref<GameObject>>& list, int index) {
 
 }  // namespace
 
-Cutscene BuildContinueInvestigationCutscene(CampaignBuild& b, GameObject* parent, GameObject* receiver) {
-    const Frame f{{}, 0.0f};
-    CutsceneTable t;
-    t.name = "ContinueInvestigation";
-    t.duration = 7.0;
-    t.shots = {
-        f.Glide(0, 3.5, {-8, 3, -6}, {15, 50, 0}, {-6, 3, -4}, {15, 60, 0}, 50, 44),
-        f.Glide(3.5, 7, {6, 1.8f, 4}, {5, -120, 0}, {5, 1.8f, 2}, {5, -135, 0}, 45),
-    };
-    t.lines = {
-        {0.4, 3.3, "Friend: That bomb is a fake. The real one is still in here."},
-        {3.8, 6.8, "Friend: The code must be written somewhere. Check the walls."},
-    };
-    t.sounds = {{0.3, "radio_chatter", 0.6f}};
-    GameObject* subtitles = nullptr;
-    if (GameObject* canvas = GameObject::Find("CutsceneCanvas/RouteSubtitles")) subtitles = canvas;
-    return CutsceneBuilder(b.scene, b.ui).Build(t, parent, receiver, subtitles);
-}
-
 void BuildCampaignCutscenes(CampaignBuild& b) {
     AnimationsHandler& h = *b.handler;
     GameManager& gm = *b.gm;
