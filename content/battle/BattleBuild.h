@@ -27,7 +27,7 @@ class Scene;
 class Slider;
 class Text;
 class Transform;
-struct BattleLevelSpec;
+struct BattleLevelData;
 struct LevelData;
 
 // What the pieces of the battle scene builder share while it builds: the
@@ -113,8 +113,8 @@ void BuildBattleHud(BattleBuild& b);         // the in-battle HUD and the crossh
 void BuildBattlePanels(BattleBuild& b);      // notices, result, pause and loading panels
 // The chosen level's scenery and waves into its LevelData; the other levels
 // keep an empty entry so the list still counts every level.
-void BuildBattleLevels(BattleBuild& b, const std::vector<BattleLevelSpec>& levels, std::vector<LevelData>& out);
-void BuildBattleIntro(BattleBuild& b, const BattleLevelSpec* level);
+void BuildBattleLevels(BattleBuild& b, const std::vector<BattleLevelData>& levels, std::vector<LevelData>& out);
+void BuildBattleIntro(BattleBuild& b, const BattleLevelData* level);
 // The panel shown instead of the battle when its level file was refused.
 void BuildLevelErrorPanel(BattleBuild& b, const std::string& message);
 // Hands the built objects to the manager and the soldier.

@@ -41,29 +41,29 @@ std::string Join(const std::vector<std::string>& names) {
 
 class Reader {
 public:
-    BattleLevelSpec Level(const Json& root) {
+    BattleLevelData Level(const Json& root) {
         if (!root.is_object()) throw Refused{"(file)", "a JSON object"};
-        BattleLevelSpec spec;
-        spec.name = String(root, "name", "", maxNameLength, true);
-        spec.briefing = String(root, "briefing", "", maxBriefingLength, false);
+        BattleLevelData levelData;
+        levelData.name = String(root, "name", "", maxNameLength, true);
+        levelData.briefing = String(root, "briefing", "", maxBriefingLength, false);
         const Json& start = Member(root, "start", "", true);
         if (!start.is_object()) throw Refused{"start", "an object with position and yaw"};
-        spec.startPosition = Position(start, "start.position");
-        spec.startYaw = Number(start, "yaw", "start.yaw", -360.0, 360.0, 0.0);
-        spec.reward = Flag(root, "reward", "reward", false);
-        if (const Json* props = Optional(root, "props")) spec.props = Placements(*props, "props", false, false);
+        levelData.startPosition = Position(start, "start.position");
+        levelData.startYaw = Number(start, "yaw", "start.yaw", -360.0, 360.0, 0.0);
+        levelData.reward = Flag(root, "reward", "reward", false);
+        if (const Json* props = Optional(root, "props")) levelData.props = Placements(*props, "props", false, false);
         const Json& waves = Member(root, "waves", "", true);
         if (!waves.is_array() || waves.empty() || waves.size() > maxWaves) {
             throw Refused{"waves", "a list of 1 to 20 waves"};
         }
-        for (std::size_t w = 0; w < waves.size(); ++w) spec.waves.push_back(Wave(waves[w], "waves[" + std::to_string(w) + "]"));
-        return spec;
+        for (std::size_t w = 0; w < waves.size(); ++w) levelData.waves.push_back(Wave(waves[w], "waves[" + std::to_string(w) + "]"));
+        return levelData;
     }
 
 private:
-    BattleWaveSpec Wave(const Json& entry, const std::string& at) {
+    BattleWaveData Wave(const Json& entry, const std::string& at) {
         if (!entry.is_object()) throw Refused{at, "an object with killTarget and units"};
-        BattleWaveSpec wave;
+        BattleWaveData wave;
         const Json& target = Member(entry, "killTarget", at, true);
         if (!target.is_number_integer() || target.get<long long>() < 1 || target.get<long long>() > maxKillTarget) {
             throw Refused{at + ".killTarget", "a whole number from 1 to 1000"};
@@ -190,9 +190,9 @@ BattleLevelLoad ParseBattleLevel(std::string_view text, std::string_view fileNam
         return result;
     }
     try {
-        BattleLevelSpec spec = Reader().Level(root);
-        spec.file = std::string(fileName);
-        result.level = std::move(spec);
+        BattleLevelData levelData = Reader().Level(root);
+        levelData.file = std::string(fileName);
+        result.level = std::move(levelData);
     } catch (const Refused& refused) {
         result.error = std::string(fileName) + ": " + refused.field + ": " + refused.problem;
     } catch (const nlohmann::json::exception& e) {

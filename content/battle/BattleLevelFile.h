@@ -26,14 +26,14 @@ struct BattlePlacement {
     std::string where;  // "waves[1].units[2]", for messages
 };
 
-struct BattleWaveSpec {
+struct BattleWaveData {
     int killTarget = 1;
     std::vector<BattlePlacement> units;
     std::vector<BattlePlacement> vehicles;
 };
 
 // A battle level as its file describes it (content/battle/levels/README.md).
-struct BattleLevelSpec {
+struct BattleLevelData {
     std::string file;
     std::string name;
     std::string briefing;
@@ -41,11 +41,11 @@ struct BattleLevelSpec {
     float startYaw = 0.0f;
     bool reward = false;
     std::vector<BattlePlacement> props;
-    std::vector<BattleWaveSpec> waves;
+    std::vector<BattleWaveData> waves;
 };
 
 struct BattleLevelLoad {
-    std::optional<BattleLevelSpec> level;
+    std::optional<BattleLevelData> level;
     // "level1.json: waves[0].killTarget: ..." when the file was refused.
     std::string error;
 };

@@ -92,17 +92,17 @@ GameObject* BuildRewardShowcase(BattleBuild& b, GameObject* parent) {
     return showcase;
 }
 
-LevelData BuildLevel(BattleBuild& b, const BattleLevelSpec& spec, GameObject* levels, int number) {
+LevelData BuildLevel(BattleBuild& b, const BattleLevelData& levelData, GameObject* levels, int number) {
     LevelData data;
     GameObject* folder = b.Object("Level" + std::to_string(number), levels);
     data.levelFolder = folder;
-    GameObject* start = b.Object("StartPoint", folder, spec.startPosition, {0, spec.startYaw, 0});
+    GameObject* start = b.Object("StartPoint", folder, levelData.startPosition, {0, levelData.startYaw, 0});
     data.startPos = start->transform();
     BuildFoxhole(b, start);
     GameObject* scenery = b.Object("Scenery", folder);
-    for (const BattlePlacement& p : spec.props) Place(b, *BattleKinds::Prop(p.kind), p, scenery);
-    for (std::size_t w = 0; w < spec.waves.size(); ++w) {
-        const BattleWaveSpec& wave = spec.waves[w];
+    for (const BattlePlacement& p : levelData.props) Place(b, *BattleKinds::Prop(p.kind), p, scenery);
+    for (std::size_t w = 0; w < levelData.waves.size(); ++w) {
+        const BattleWaveData& wave = levelData.waves[w];
         GameObject* group = b.Object("Wave" + std::to_string(w), folder);
         for (std::size_t i = 0; i < wave.units.size(); ++i) {
             const BattlePlacement& p = wave.units[i];
@@ -123,13 +123,13 @@ LevelData BuildLevel(BattleBuild& b, const BattleLevelSpec& spec, GameObject* le
         group->SetActive(false);
         data.enemiesWaveWise.emplace_back(group);
     }
-    if (spec.reward) data.rewardAfterLevel = BuildRewardShowcase(b, folder);
+    if (levelData.reward) data.rewardAfterLevel = BuildRewardShowcase(b, folder);
     return data;
 }
 
 }  // namespace
 
-void BuildBattleLevels(BattleBuild& b, const std::vector<BattleLevelSpec>& levels, std::vector<LevelData>& out) {
+void BuildBattleLevels(BattleBuild& b, const std::vector<BattleLevelData>& levels, std::vector<LevelData>& out) {
     GameObject* root = b.scene.CreateGameObject("Levels");
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const int number = static_cast<int>(i);
@@ -143,7 +143,7 @@ void BuildBattleLevels(BattleBuild& b, const std::vector<BattleLevelSpec>& level
     }
 }
 
-void BuildBattleIntro(BattleBuild& b, const BattleLevelSpec* level) {
+void BuildBattleIntro(BattleBuild& b, const BattleLevelData* level) {
     if (!level) return;
     GameObject* folder = b.scene.CreateGameObject("BattleIntro");
     GameObject* cameraObject = b.Object("IntroCamera", folder);

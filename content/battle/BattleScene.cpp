@@ -48,8 +48,8 @@ namespace {
 
 // Every level file the menu offers; a refused one keeps its place (empty),
 // logged, so the level numbers still line up.
-std::vector<BattleLevelSpec> LoadLevels(std::string& chosenError, int chosen) {
-    std::vector<BattleLevelSpec> levels;
+std::vector<BattleLevelData> LoadLevels(std::string& chosenError, int chosen) {
+    std::vector<BattleLevelData> levels;
     for (int i = 0; i < menuBattleLevelCount; ++i) {
         BattleLevelLoad load = LoadBattleLevel(BattleLevelPath(i));
         if (load.level) {
@@ -90,7 +90,7 @@ void BuildBattleScene(Scene& scene) {
     b.levelNo = LevelSelectionWorldWar::LevelNo;
     b.navigation = b.levelNo != Manager::levelWithoutNavigation;
     std::string error;
-    const std::vector<BattleLevelSpec> levels = LoadLevels(error, b.levelNo);
+    const std::vector<BattleLevelData> levels = LoadLevels(error, b.levelNo);
     const bool known = b.levelNo >= 0 && b.levelNo < static_cast<int>(levels.size());
     if (!known) error = "there is no battle " + std::to_string(b.levelNo + 1);
     b.levelTitle = "BATTLE " + std::to_string(b.levelNo + 1);

@@ -183,7 +183,7 @@ BootCampRead BootCampFile::Read(const Json& bootCamp) {
     BootCampRead read;
     try {
         if (!bootCamp.is_object()) throw Fault{"(it)", "an object with the lanes, hurdles, wires and platoon"};
-        BootCampSpec camp;
+        BootCampData camp;
         camp.jumpingLane = Lane(bootCamp, "jumpingLane");
         camp.hurdles = Hurdles(bootCamp, camp.jumpingLane);
         camp.crawlingLane = Lane(bootCamp, "crawlingLane");

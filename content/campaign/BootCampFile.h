@@ -57,7 +57,7 @@ struct BootCampPlatoon {
     float turnRate = 150.0f; // degrees per second
 };
 
-struct BootCampSpec {
+struct BootCampData {
     BootCampLane jumpingLane;
     BootCampHurdles hurdles;
     BootCampLane crawlingLane;
@@ -68,10 +68,10 @@ struct BootCampSpec {
 
 // The level file's "bootCamp" object, checked whole. On a fault `field` names
 // the member ("crawlingLane.width", "hurdles.at[2]") and `problem` what it
-// must be; the spec is then left as it was.
+// must be; the level data is then left as it was.
 struct BootCampRead {
     bool ok = false;
-    BootCampSpec camp;
+    BootCampData camp;
     std::string field;
     std::string problem;
 };

@@ -202,7 +202,7 @@ void Furniture(CampaignBuild& b, GameObject* bank, const Layout& l) {
 
 struct BankBuild {
     CampaignBuild& b;
-    const CampaignBankSpec& spec;
+    const CampaignBankData& levelData;
     Layout layout;
     GameObject* bank;
     GameObject* story;  // inside the bank: what the blast takes with it
@@ -425,7 +425,7 @@ void BankEntering(BankBuild& k) {
     const float offsets[] = {-0.8f, 0.8f};
     for (int i = 0; i < 2; ++i) {
         const Vector3 outside{offsets[i], 0, -l.d * 0.5f - 6.0f}, doorIn{offsets[i], 0, l.front() + 2.0f};
-        const Vector3 target = i == 0 ? k.spec.searchingFriend.position : Vector3(l.meetingDoorX(), 0, l.partition() - 1.5f);
+        const Vector3 target = i == 0 ? k.levelData.searchingFriend.position : Vector3(l.meetingDoorX(), 0, l.partition() - 1.5f);
         GameObject* mate = Cast(k, i == 0 ? "FriendA" : "FriendB", outside, 0.0f, 0.9f);
         t.shows.push_back({mate, 0.0, end});
         t.moves.push_back(Walk(mate, 0.0, 4.0, k.World(outside), k.World(doorIn)));
@@ -440,7 +440,7 @@ void BankEntering(BankBuild& k) {
 GameObject* FakeBombModel(BankBuild& k) {
     CampaignBuild& b = k.b;
     GameObject* fake = b.Group("FakeBombInvestigation", k.story);
-    fake->transform()->SetPositionAndRotation(k.World(k.spec.fakeBomb.position), k.Facing(k.spec.fakeBomb.yaw));
+    fake->transform()->SetPositionAndRotation(k.World(k.levelData.fakeBomb.position), k.Facing(k.levelData.fakeBomb.yaw));
     b.Solid("Case", fake, PrimitiveType::Box, {0, 0.18f, 0}, {}, {0.7f, 0.36f, 0.45f}, Color(0.25f, 0.2f, 0.15f));
     b.Solid("Clock", fake, PrimitiveType::Cylinder, {0, 0.38f, 0}, {}, {0.28f, 0.03f, 0.28f}, chalk);
     b.Solid("Hand", fake, PrimitiveType::Box, {0.04f, 0.41f, 0}, {0, 40, 0}, {0.1f, 0.01f, 0.015f}, A::tyre);
@@ -457,7 +457,7 @@ GameObject* FakeBombModel(BankBuild& k) {
 // its end gives them back with point 2's markers.
 void FakeBombCutscene(BankBuild& k, GameObject* fake) {
     constexpr double end = 6.0;
-    const CampaignPose& at = k.spec.fakeBomb;
+    const CampaignPose& at = k.levelData.fakeBomb;
     // Beside the case, turned to it, in view of the shot.
     const Vector3 beside = at.position + Quaternion::Euler(0, at.yaw, 0) * Vector3(1.2f, 0, -0.9f);
     const Vector3 toCase = at.position - beside;
@@ -576,10 +576,10 @@ BombParts Bomb(BankBuild& k, GameObject* friends, GameObject* ending) {
     ruin->SetActive(false);
     BombWiring wiring;
     wiring.bombParent = k.bank;
-    wiring.position = k.World(k.spec.bomb.position);
-    wiring.rotation = k.Facing(k.spec.bomb.yaw);
-    wiring.code = b.spec.bombCode;  // the one code the clues show and the ad reveals
-    wiring.countdownSeconds = k.spec.countdown;
+    wiring.position = k.World(k.levelData.bomb.position);
+    wiring.rotation = k.Facing(k.levelData.bomb.yaw);
+    wiring.code = b.levelData.bombCode;  // the one code the clues show and the ad reveals
+    wiring.countdownSeconds = k.levelData.countdown;
     wiring.bankOriginal = k.bank;
     wiring.bankExplode = ruin;
     wiring.friends = friends;
@@ -606,12 +606,12 @@ BombParts Bomb(BankBuild& k, GameObject* friends, GameObject* ending) {
 void ContinueInvestigation(BankBuild& k, const BombParts& bomb) {
     constexpr double end = 5.0;
     const Layout& l = k.layout;
-    const Vector3 target = k.World(k.spec.bomb.position + Vector3(0, 0.15f, 0));
+    const Vector3 target = k.World(k.levelData.bomb.position + Vector3(0, 0.15f, 0));
     CutsceneTable t;
     t.name = "ContinueInvestigateFolder";
     t.duration = end;
     t.shots = {Glide(end, k.World({l.meetingDoorX(), 2.6f, l.partition() - 1.5f}), target,
-                     target + k.Facing(k.spec.bomb.yaw) * Vector3(0.4f, 0.9f, -1.4f), target)};
+                     target + k.Facing(k.levelData.bomb.yaw) * Vector3(0.4f, 0.9f, -1.4f), target)};
     t.lines = {{0.5, end, "Here is the real one, thirty seconds on its clock. The code!"}};
     t.cues = {{end - 0.05, "BombDefuseStart", {}}};
     Cutscene cutscene = Build(k, t);
@@ -621,7 +621,7 @@ void ContinueInvestigation(BankBuild& k, const BombParts& bomb) {
 }
 
 GameObject* MeetingVolume(BankBuild& k) {
-    const CampaignPose& at = k.spec.meetingFriend;
+    const CampaignPose& at = k.levelData.meetingFriend;
     // Between him and the door: 1.4 m behind him as he faces the table.
     const Vector3 before = at.position + Quaternion::Euler(0, at.yaw, 0) * Vector3(0, 0, -1.4f);
     GameObject* volume = k.b.Volume("ContinueInvestigate", "ContinueInvestigate", k.story, k.World(before), at.yaw,
@@ -661,11 +661,11 @@ void BuildBankBuilding(CampaignBuild& b, const SceneryItem& item, GameObject* pa
 }
 
 void BuildCampaignBank(CampaignBuild& b) {
-    if (!b.spec.bank || !b.bank) return;
-    BankBuild k{b, *b.spec.bank, LayoutOf(b.bankSize), b.bank, b.Group("BankStory", b.bank), *b.gm, nullptr};
+    if (!b.levelData.bank || !b.bank) return;
+    BankBuild k{b, *b.levelData.bank, LayoutOf(b.bankSize), b.bank, b.Group("BankStory", b.bank), *b.gm, nullptr};
     k.subtitles = b.ui.Fill("Lines", HudLayout::Canvas(b.scene, "BankSubtitles", 25))->gameObject();
     GameManager& gm = *b.gm;
-    gm.bombCode = b.spec.bombCode;
+    gm.bombCode = b.levelData.bombCode;
     const Layout& l = k.layout;
 
     Door(k, "FrontDoor", 0.0f, l.front() + Layout::wall * 0.5f, Layout::doorHalf);
@@ -673,7 +673,7 @@ void BuildCampaignBank(CampaignBuild& b) {
 
     // The trails: from where the soldier gets out to the first point; from the
     // last point to the friend in the meeting room.
-    const auto& points = k.spec.points;
+    const auto& points = k.levelData.points;
     Vector3 start = k.World({0, 0, -l.d * 0.5f - 6.0f});
     if (gm.lvl4PlayerBankPos) start = gm.lvl4PlayerBankPos->position();
     gm.lvl4FootStepBank = Trail(b, "FootStepBank", b.levelRoot,
@@ -682,7 +682,7 @@ void BuildCampaignBank(CampaignBuild& b) {
     GameObject* trail3 =
         Trail(b, "FootStep3", b.levelRoot,
               {k.World(points.back().position), k.World({l.meetingDoorX(), 0, l.partition() - 1.5f}),
-               k.World({l.meetingDoorX(), 0, l.partition() + 1.5f}), k.World(k.spec.meetingFriend.position)});
+               k.World({l.meetingDoorX(), 0, l.partition() + 1.5f}), k.World(k.levelData.meetingFriend.position)});
     gm.lvl4FootStep3 = trail3;
     GameObject* meetingVolume = MeetingVolume(k);
 
@@ -693,19 +693,19 @@ void BuildCampaignBank(CampaignBuild& b) {
         gm.lvl4InvestigationAnimations.emplace_back(
             PointCutscene(k, i, points[i], i + 1 == points.size(), trail3, meetingVolume));
     }
-    for (const CampaignBankSpot& clue : k.spec.clues) Clue(k, clue);
+    for (const CampaignBankSpot& clue : k.levelData.clues) Clue(k, clue);
     CodeShowEffect(b);
 
     BankEntering(k);
-    GameObject* searching = Mate(k, k.story, "FriendSearching", k.spec.searchingFriend.position,
-                                 k.spec.searchingFriend.yaw, 0.9f);
+    GameObject* searching = Mate(k, k.story, "FriendSearching", k.levelData.searchingFriend.position,
+                                 k.levelData.searchingFriend.yaw, 0.9f);
     AnimatorOf(searching)->SetBool(SoldierParameters::Aim, true);
     searching->SetActive(false);
     gm.lvl4FriendSearching = searching;
     FakeBombCutscene(k, FakeBombModel(k));
 
     GameObject* friends = b.Group("BankFriends", k.story);
-    Mate(k, friends, "MeetingRoomFriend", k.spec.meetingFriend.position, k.spec.meetingFriend.yaw, 0.85f);
+    Mate(k, friends, "MeetingRoomFriend", k.levelData.meetingFriend.position, k.levelData.meetingFriend.yaw, 0.85f);
     const BombParts bomb = Bomb(k, friends, Ending(k));
     ContinueInvestigation(k, bomb);
     BindButtons(gm);

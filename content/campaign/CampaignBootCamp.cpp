@@ -417,8 +417,8 @@ void DrillHud(CampaignBuild& b, const DrillSoldier& s) {
 }  // namespace
 
 void BuildCampaignBootCamp(CampaignBuild& b) {
-    if (!b.spec.bootCamp) return;
-    const BootCampSpec& camp = *b.spec.bootCamp;
+    if (!b.levelData.bootCamp) return;
+    const BootCampData& camp = *b.levelData.bootCamp;
     AnimationsHandler& h = *b.handler;
     GameObject* course = b.Group("BootCamp", nullptr);
     LaneStrip(b, course, camp.jumpingLane, "JumpingLane");
@@ -482,8 +482,8 @@ CutsceneTable::Shot PlatoonShot(const BootCampPlatoon& platoon, double start, do
 // after it). The first sits just after the skip's time, so a skip lands on it;
 // the second just after the time the jumping drill's finish plays on from.
 void AddBootCampDrills(CampaignBuild& b, CutsceneTable& table) {
-    if (!b.spec.bootCamp) return;
-    const BootCampSpec& camp = *b.spec.bootCamp;
+    if (!b.levelData.bootCamp) return;
+    const BootCampData& camp = *b.levelData.bootCamp;
     // While the sergeant speaks of the hurdles, the wire and the recruits,
     // the camera is on them: these shots take that part of the briefing.
     constexpr double from = 20.0, to = 56.0;

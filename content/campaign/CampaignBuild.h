@@ -58,7 +58,7 @@ struct CampaignArt {
 // What the scene's builders share while they lay one level out.
 struct CampaignBuild {
     Scene& scene;
-    const CampaignLevelSpec& spec;
+    const CampaignLevelData& levelData;
     int level;
     MenuWidgets ui;
     GameManager* gm = nullptr;
@@ -84,7 +84,7 @@ struct CampaignBuild {
     // The parking rings by level number, then [5]: level 4's last ring.
     std::vector<Ref<GameObject>> rings = std::vector<Ref<GameObject>>(6);
 
-    CampaignBuild(Scene& s, const CampaignLevelSpec& level) : scene(s), spec(level), level(level.level), ui(s) {}
+    CampaignBuild(Scene& s, const CampaignLevelData& level) : scene(s), levelData(level), level(level.level), ui(s) {}
 
     GameObject* Group(std::string_view name, GameObject* parent) const;
     // A coloured primitive under `parent` at a local pose and scale.

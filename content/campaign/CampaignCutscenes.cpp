@@ -95,9 +95,9 @@ CutsceneCanvas BuildCutsceneCanvas(CampaignBuild& b) {
 // ---- the environment each run makes once ----
 
 // Dust drifting over the level, around the truck's start.
-Prefab EnvironmentPrefab(const CampaignLevelSpec& spec) {
-    const Vector3 around = spec.truck.position;
-    const bool night = spec.level == 2;
+Prefab EnvironmentPrefab(const CampaignLevelData& levelData) {
+    const Vector3 around = levelData.truck.position;
+    const bool night = levelData.level == 2;
     return [around, night](Scene& scene) {
         GameObject* env = scene.CreateGameObject("Env");
         env->transform()->SetPosition(around + Vector3(0, 3, 30));
@@ -122,11 +122,11 @@ Prefab EnvironmentPrefab(const CampaignLevelSpec& spec) {
 // Level 0: the boot camp's briefing up to the drills. The drills' own rows
 // (the candidates, the drill soldier, the signals at lvl1SkipTime and
 // lvl1CrawlingTime) are added to this timeline by the boot camp.
-CutsceneTable BootCampIntro(const CampaignLevelSpec& spec) {
+CutsceneTable BootCampIntro(const CampaignLevelData& levelData) {
     // World poses: the camp's road, the platoon's parade ground to the west,
     // the two drill lanes to the east (level 0's bootCamp).
     const Frame f{{}, 0.0f};
-    (void)spec;
+    (void)levelData;
     CutsceneTable t;
     t.name = "BootCampIntro";
     t.duration = AnimationsHandler::lvl1CrawlingTime + 4.0;
@@ -159,8 +159,8 @@ CutsceneTable BootCampIntro(const CampaignLevelSpec& spec) {
 }
 
 // Level 2, at night: the village, the base on the mountain, the truck.
-CutsceneTable NightConvoyIntro(const CampaignLevelSpec& spec) {
-    const Frame f = AtPose(spec.truck);
+CutsceneTable NightConvoyIntro(const CampaignLevelData& levelData) {
+    const Frame f = AtPose(levelData.truck);
     CutsceneTable t;
     t.name = "NightConvoyIntro";
     t.duration = 14.0;
@@ -185,8 +185,8 @@ CutsceneTable NightConvoyIntro(const CampaignLevelSpec& spec) {
 }
 
 // Level 3: the city, the bridge over the river, the truck setting out for the bank.
-CutsceneTable BankIntro(const CampaignLevelSpec& spec) {
-    const Frame f = AtPose(spec.truck);
+CutsceneTable BankIntro(const CampaignLevelData& levelData) {
+    const Frame f = AtPose(levelData.truck);
     CutsceneTable t;
     t.name = "BankIntro";
     t.duration = 14.0;
@@ -366,7 +366,7 @@ void BuildCampaignCutscenes(CampaignBuild& b) {
     AnimationsHandler& h = *b.handler;
     GameManager& gm = *b.gm;
     const CutsceneCanvas canvas = BuildCutsceneCanvas(b);
-    h.Env = EnvironmentPrefab(b.spec);
+    h.Env = EnvironmentPrefab(b.levelData);
     GameObject* group = Folder(h.animationFolders, b.level);
 
     std::vector<Ref<GameObject>> introLines;
@@ -384,12 +384,12 @@ void BuildCampaignCutscenes(CampaignBuild& b) {
         return cut;
     };
     if (group && b.level == 0) {
-        CutsceneTable boot = BootCampIntro(b.spec);
+        CutsceneTable boot = BootCampIntro(b.levelData);
         AddBootCampDrills(b, boot);
         h.lvl1AnimationFolder = intro(std::move(boot)).director;
     }
-    if (group && b.level == 2) intro(NightConvoyIntro(b.spec));
-    if (group && b.level == 3) intro(BankIntro(b.spec));
+    if (group && b.level == 2) intro(NightConvoyIntro(b.levelData));
+    if (group && b.level == 3) intro(BankIntro(b.levelData));
     h.allCutSceneTexts = introLines;
     if (b.level == 1 || b.level == 4) h.cutSceneInstructionFolder->SetActive(false);
 
@@ -402,8 +402,8 @@ void BuildCampaignCutscenes(CampaignBuild& b) {
         MissileWarningTimeline(b);
     }
     if (b.level == 4 && gm.lvl3MidAnimation) {
-        auto stopPose = b.spec.poses.find("lvl3PlayerAniamtionPos");
-        if (stopPose != b.spec.poses.end()) {
+        auto stopPose = b.levelData.poses.find("lvl3PlayerAniamtionPos");
+        if (stopPose != b.levelData.poses.end()) {
             CutsceneTable mid = MidRouteCutscene(b, gm.lvl3MidAnimation.get(), AtPose(stopPose->second));
             HideArrow(mid, b.truck);
             Place(b, mid, gm.lvl3MidAnimation.get(), canvas.routeTexts, DirectorWrapMode::None);

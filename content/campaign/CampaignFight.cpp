@@ -155,8 +155,8 @@ void HealthRow(CampaignBuild& b, GameObject* group) {
 }  // namespace
 
 void BuildCampaignFight(CampaignBuild& b) {
-    if (b.spec.fights.empty()) return;
-    const CampaignFight& fight = b.spec.fights.front();
+    if (b.levelData.fights.empty()) return;
+    const CampaignFight& fight = b.levelData.fights.front();
     FightLayers::Setup();
     Navigation(b, fight);
     SoldierSide(b);

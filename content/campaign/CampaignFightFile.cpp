@@ -79,17 +79,17 @@ void Area(const Json& entry, const std::string& at, CampaignFight& fight) {
     fight.areaSize = {size[0].get<float>(), 0.0f, size[1].get<float>()};
 }
 
-CampaignFight Fight(const Json& entry, const std::string& at, const CampaignLevelSpec& spec) {
+CampaignFight Fight(const Json& entry, const std::string& at, const CampaignLevelData& levelData) {
     if (!entry.is_object()) throw Fault{at, "an object with route, area, posts, cover and friends"};
     CampaignFight fight;
     fight.where = at;
     const Json& route = Need(entry, "route", at);
     if (!route.is_string()) throw Fault{at + ".route", "the name of the route's fight"};
     fight.route = route.get<std::string>();
-    const RouteItem* item = spec.Find(fight.route);
+    const RouteItem* item = levelData.Find(fight.route);
     if (item == nullptr || item->kind != RouteKind::Fight) throw Fault{at + ".route", "no fight named so in the route"};
     Area(entry, at, fight);
-    const std::size_t least = static_cast<std::size_t>(CampaignRules::KillTarget(spec.level, 2));
+    const std::size_t least = static_cast<std::size_t>(CampaignRules::KillTarget(levelData.level, 2));
     const Json& posts = List(entry, "posts", at, least, maxPosts);
     for (std::size_t i = 0; i < posts.size(); ++i) {
         const std::string here = at + ".posts[" + std::to_string(i) + "]";
@@ -113,17 +113,17 @@ CampaignFight Fight(const Json& entry, const std::string& at, const CampaignLeve
 
 }  // namespace
 
-std::optional<CampaignFightFault> ReadCampaignFights(const Json& root, CampaignLevelSpec& spec) {
-    const bool fights = CampaignRules::KillTarget(spec.level, 2) > 0;
+std::optional<CampaignFightFault> ReadCampaignFights(const Json& root, CampaignLevelData& levelData) {
+    const bool fights = CampaignRules::KillTarget(levelData.level, 2) > 0;
     try {
         auto it = root.find("fights");
         if (it == root.end()) {
-            if (fights) throw Fault{"fights", "missing (level " + std::to_string(spec.level) + " fights on foot)"};
+            if (fights) throw Fault{"fights", "missing (level " + std::to_string(levelData.level) + " fights on foot)"};
             return std::nullopt;
         }
         if (!fights) throw Fault{"fights", "only levels 2 and 4 fight on foot"};
         if (!it->is_array() || it->size() != 1) throw Fault{"fights", "a list of one fight"};
-        spec.fights.push_back(Fight((*it)[0], "fights[0]", spec));
+        levelData.fights.push_back(Fight((*it)[0], "fights[0]", levelData));
     } catch (const Fault& fault) {
         return CampaignFightFault{fault.field, fault.problem};
     }

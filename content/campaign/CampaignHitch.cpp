@@ -129,7 +129,7 @@ void BuildCampaignHitch(CampaignBuild& b) {
     HitchVolume(b, "HitchVolumeBack", {0, 1.2f, -4.9f}, {4.0f, 1.6f, 3.0f}, true, hint);
     HitchVolume(b, "HitchVolumeFront", {0, 1.2f, 4.45f}, {2.6f, 1.6f, 2.0f}, false, hint);
     HitchCutsceneOn(b);
-    if (b.spec.hitchPose) Bay(b, *b.spec.hitchPose);
+    if (b.levelData.hitchPose) Bay(b, *b.levelData.hitchPose);
 }
 
 }  // namespace fc

@@ -321,7 +321,7 @@ GameObject* Banner(CampaignBuild& b, GameObject* canvas, std::string_view name, 
     b.ui.LabelAt("Text", band->gameObject(), {0.5f, 0.5f}, {0, 30}, {1200, 100}, text, 72, colour);
     images.assign(CampaignRules::levelCount, nullptr);
     GameObject* image = b.ui.LabelAt("Level" + std::to_string(b.level), band->gameObject(), {0.5f, 0.5f}, {0, -55},
-                                     {1000, 50}, b.spec.name, 30, MenuArt::sand)
+                                     {1000, 50}, b.levelData.name, 30, MenuArt::sand)
                             ->gameObject();
     image->SetActive(false);
     images[static_cast<std::size_t>(b.level)] = image;
@@ -344,9 +344,9 @@ void TollPanel(CampaignBuild& b, GameObject* canvas) {
 void InstructionPanel(CampaignBuild& b, GameObject* canvas) {
     GameManager& gm = *b.gm;
     gm.insPanels.assign(CampaignRules::levelCount, nullptr);
-    GameObject* panel = Card(b, "InsPanel" + std::to_string(b.level), canvas, {760, 420}, b.spec.name, MenuArt::amber);
+    GameObject* panel = Card(b, "InsPanel" + std::to_string(b.level), canvas, {760, 420}, b.levelData.name, MenuArt::amber);
     GameObject* card = CardOf(panel);
-    Text* brief = b.ui.LabelAt("Briefing", card, {0.5f, 1}, {0, -100}, {680, 200}, b.spec.briefing, 26, MenuArt::white,
+    Text* brief = b.ui.LabelAt("Briefing", card, {0.5f, 1}, {0, -100}, {680, 200}, b.levelData.briefing, 26, MenuArt::white,
                                TextAnchor::UpperCenter, false);
     brief->SetHorizontalOverflow(HorizontalWrapMode::Wrap);
     ButtonOn(b, "InsOkButton", card, {0.5f, 0}, {0, 36}, {220, 70}, "OK", Style::Primary, Call(&gm, &GameManager::InsPanelOkFn), 30);

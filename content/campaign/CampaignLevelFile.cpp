@@ -92,33 +92,33 @@ std::string Field(const std::string& at, const char* key) { return at.empty() ? 
 
 class Reader {
 public:
-    CampaignLevelSpec Level(const Json& root) {
+    CampaignLevelData Level(const Json& root) {
         if (!root.is_object()) throw Refused{"(file)", "a JSON object"};
-        CampaignLevelSpec spec;
-        spec.level = Int(root, "level", "", 0, 4, true, 0);
-        spec.name = Text(root, "name", "", maxNameLength, true);
-        spec.briefing = Text(root, "briefing", "", maxTextLength, true);
+        CampaignLevelData levelData;
+        levelData.level = Int(root, "level", "", 0, 4, true, 0);
+        levelData.name = Text(root, "name", "", maxNameLength, true);
+        levelData.briefing = Text(root, "briefing", "", maxTextLength, true);
         const Json& sky = Member(root, "sky", "", true);
         if (!sky.is_object()) throw Refused{"sky", "an object with startHour and rate"};
-        spec.startHour = Num(sky, "startHour", "sky", 0.0, 24.0, true, 10.0);
-        spec.skyRate = Num(sky, "rate", "sky", 0.0, 1.0, false, 0.0);
-        spec.roads = Roads(Member(root, "roads", "", true));
-        spec.truck = Pose(Member(root, "truck", "", true), "truck");
-        if (const Json* t = Optional(root, "trailer")) spec.trailer = Pose(*t, "trailer");
-        if (const Json* h = Optional(root, "hitchPose")) spec.hitchPose = Pose(*h, "hitchPose");
-        if (const Json* poses = Optional(root, "poses")) Poses(*poses, spec);
-        spec.route = Route(Member(root, "route", "", true), spec.roads.front());
-        if (const Json* scenery = Optional(root, "scenery")) spec.scenery = Scenery(*scenery);
-        if (Optional(root, "bombCode")) spec.bombCode = BombCode(root);
-        if (const Json* bank = Optional(root, "bank")) spec.bank = Bank(*bank);
+        levelData.startHour = Num(sky, "startHour", "sky", 0.0, 24.0, true, 10.0);
+        levelData.skyRate = Num(sky, "rate", "sky", 0.0, 1.0, false, 0.0);
+        levelData.roads = Roads(Member(root, "roads", "", true));
+        levelData.truck = Pose(Member(root, "truck", "", true), "truck");
+        if (const Json* t = Optional(root, "trailer")) levelData.trailer = Pose(*t, "trailer");
+        if (const Json* h = Optional(root, "hitchPose")) levelData.hitchPose = Pose(*h, "hitchPose");
+        if (const Json* poses = Optional(root, "poses")) Poses(*poses, levelData);
+        levelData.route = Route(Member(root, "route", "", true), levelData.roads.front());
+        if (const Json* scenery = Optional(root, "scenery")) levelData.scenery = Scenery(*scenery);
+        if (Optional(root, "bombCode")) levelData.bombCode = BombCode(root);
+        if (const Json* bank = Optional(root, "bank")) levelData.bank = Bank(*bank);
         if (const Json* camp = Optional(root, "bootCamp")) {
-            if (spec.level != 0) throw Refused{"bootCamp", "only level 0 has the boot camp"};
+            if (levelData.level != 0) throw Refused{"bootCamp", "only level 0 has the boot camp"};
             BootCampRead read = BootCampFile::Read(*camp);
             if (!read.ok) throw Refused{"bootCamp." + read.field, read.problem};
-            spec.bootCamp = std::move(read.camp);
+            levelData.bootCamp = std::move(read.camp);
         }
-        if (const Json* props = Optional(root, "props")) spec.props = Props(*props);
-        return spec;
+        if (const Json* props = Optional(root, "props")) levelData.props = Props(*props);
+        return levelData;
     }
 
 private:
@@ -239,13 +239,13 @@ private:
         return roads;
     }
 
-    static void Poses(const Json& poses, CampaignLevelSpec& spec) {
+    static void Poses(const Json& poses, CampaignLevelData& levelData) {
         if (!poses.is_object()) throw Refused{"poses", "an object of named poses"};
         for (auto it = poses.begin(); it != poses.end(); ++it) {
             if (!PoseNames().contains(it.key())) {
                 throw Refused{"poses." + it.key(), "not a pose of the level (" + Join(PoseNames()) + ")"};
             }
-            spec.poses[it.key()] = Pose(it.value(), "poses." + it.key());
+            levelData.poses[it.key()] = Pose(it.value(), "poses." + it.key());
         }
     }
 
@@ -339,7 +339,7 @@ private:
         }
         return code;
     }
-    static CampaignBankSpec Bank(const Json& bank);
+    static CampaignBankData Bank(const Json& bank);
 
     static std::vector<SceneryItem> Scenery(const Json& list) {
         if (!list.is_array() || list.size() > maxItems) throw Refused{"scenery", "a list of at most 400 items"};
@@ -399,10 +399,10 @@ private:
 };
 
 // The bank of level 3: where things stand inside it, and its code.
-CampaignBankSpec Reader::Bank(const Json& bank) {
+CampaignBankData Reader::Bank(const Json& bank) {
     if (!bank.is_object()) throw Refused{"bank", "an object with points, clues and the bank's people"};
-    CampaignBankSpec spec;
-    spec.countdown = static_cast<float>(Num(bank, "countdown", "bank", 5.0, 600.0, false, 30.0));
+    CampaignBankData levelData;
+    levelData.countdown = static_cast<float>(Num(bank, "countdown", "bank", 5.0, 600.0, false, 30.0));
     auto spots = [&](const char* key, std::size_t least, std::size_t most) {
         const Json& list = Member(bank, key, "bank", true);
         const std::string at = Field("bank", key);
@@ -425,21 +425,21 @@ CampaignBankSpec Reader::Bank(const Json& bank) {
         return out;
     };
     // Point 2 is reached through the fake bomb: three points at least.
-    spec.points = spots("points", 3, 8);
-    spec.clues = spots("clues", 4, 4);
-    spec.fakeBomb = Pose(Member(bank, "fakeBomb", "bank", true), "bank.fakeBomb");
-    spec.searchingFriend = Pose(Member(bank, "searchingFriend", "bank", true), "bank.searchingFriend");
-    spec.meetingFriend = Pose(Member(bank, "meetingFriend", "bank", true), "bank.meetingFriend");
-    spec.bomb = Pose(Member(bank, "bomb", "bank", true), "bank.bomb");
-    return spec;
+    levelData.points = spots("points", 3, 8);
+    levelData.clues = spots("clues", 4, 4);
+    levelData.fakeBomb = Pose(Member(bank, "fakeBomb", "bank", true), "bank.fakeBomb");
+    levelData.searchingFriend = Pose(Member(bank, "searchingFriend", "bank", true), "bank.searchingFriend");
+    levelData.meetingFriend = Pose(Member(bank, "meetingFriend", "bank", true), "bank.meetingFriend");
+    levelData.bomb = Pose(Member(bank, "bomb", "bank", true), "bank.bomb");
+    return levelData;
 }
 
 // Everything of the bank stands inside its building.
-void CheckBank(const CampaignLevelSpec& spec) {
-    const CampaignBankSpec& bank = *spec.bank;
-    const auto building = std::find_if(spec.scenery.begin(), spec.scenery.end(),
+void CheckBank(const CampaignLevelData& levelData) {
+    const CampaignBankData& bank = *levelData.bank;
+    const auto building = std::find_if(levelData.scenery.begin(), levelData.scenery.end(),
                                        [](const SceneryItem& s) { return s.kind == "bank"; });
-    if (building == spec.scenery.end()) throw Refused{"scenery", "level 3's bank needs its building: a scenery item of kind \"bank\""};
+    if (building == levelData.scenery.end()) throw Refused{"scenery", "level 3's bank needs its building: a scenery item of kind \"bank\""};
     const Vector3 half = building->size * 0.5f;
     auto inside = [&](const Vector3& p, const std::string& field) {
         if (std::fabs(p.x) > half.x - 0.5f || std::fabs(p.z) > half.z - 0.5f || p.y < 0.0f || p.y > building->size.y) {
@@ -456,8 +456,8 @@ void CheckBank(const CampaignLevelSpec& spec) {
 }
 
 // What each level needs for its own course.
-void CheckCourse(const CampaignLevelSpec& spec) {
-    const auto rings = spec.OfKind(RouteKind::Ring);
+void CheckCourse(const CampaignLevelData& levelData) {
+    const auto rings = levelData.OfKind(RouteKind::Ring);
     auto ringWith = [&](std::string_view tag, bool end) {
         return std::any_of(rings.begin(), rings.end(),
                            [&](const RouteItem* r) { return r->volumeTag == tag && r->endRing == end; });
@@ -466,33 +466,33 @@ void CheckCourse(const CampaignLevelSpec& spec) {
         if (!ok) throw Refused{field, what};
     };
     auto pose = [&](const char* name) {
-        need(spec.poses.contains(name), std::string("poses.") + name, "missing (level " + std::to_string(spec.level) + " needs it)");
+        need(levelData.poses.contains(name), std::string("poses.") + name, "missing (level " + std::to_string(levelData.level) + " needs it)");
     };
-    const int n = spec.level;
-    if (n == 0) need(spec.bootCamp.has_value(), "bootCamp", "missing (level 0 opens with the boot camp's drills)");
+    const int n = levelData.level;
+    if (n == 0) need(levelData.bootCamp.has_value(), "bootCamp", "missing (level 0 opens with the boot camp's drills)");
     if (n == 0 || n == 1) {
-        need(spec.trailer.has_value(), "trailer", "missing (this level tows a trailer)");
-        need(spec.hitchPose.has_value(), "hitchPose", "missing (this level hitches a trailer)");
+        need(levelData.trailer.has_value(), "trailer", "missing (this level tows a trailer)");
+        need(levelData.hitchPose.has_value(), "hitchPose", "missing (this level hitches a trailer)");
     } else {
-        need(!spec.trailer.has_value(), "trailer", "only levels 0 and 1 tow a trailer");
+        need(!levelData.trailer.has_value(), "trailer", "only levels 0 and 1 tow a trailer");
     }
     if (n == 3) {
         need(ringWith("Lvl3Ending", false), "route", "level 3 ends at the bank: a ring with volumeTag \"Lvl3Ending\"");
         need(!ringWith("Parking Point", false), "route", "level 3 has no \"Parking Point\"");
         pose("lvl4PlayerBankPos");
         pose("lvl4TruckEndPos");
-        need(!spec.bombCode.empty(), "bombCode", "missing (level 3's bomb needs its code)");
-        need(spec.bank.has_value(), "bank", "missing (level 3's investigation: points, clues, the bomb)");
-        CheckBank(spec);
+        need(!levelData.bombCode.empty(), "bombCode", "missing (level 3's bomb needs its code)");
+        need(levelData.bank.has_value(), "bank", "missing (level 3's investigation: points, clues, the bomb)");
+        CheckBank(levelData);
     } else {
         need(ringWith("Parking Point", false), "route", "a ring with volumeTag \"Parking Point\"");
     }
-    if (n != 3) need(!spec.bank.has_value(), "bank", "only level 3 has the bank");
+    if (n != 3) need(!levelData.bank.has_value(), "bank", "only level 3 has the bank");
     if (n == 2) pose("lvl5PlayerStartPos");
     if (n == 4) {
         need(ringWith("Lvl3Ending", true), "route", "level 4's last ring: endRing true, volumeTag \"Lvl3Ending\"");
-        need(!spec.OfKind(RouteKind::MidCutscene).empty(), "route", "level 4 needs its midCutscene");
-        need(!spec.OfKind(RouteKind::TorqueBoost).empty(), "route", "level 4 needs its torqueBoost");
+        need(!levelData.OfKind(RouteKind::MidCutscene).empty(), "route", "level 4 needs its midCutscene");
+        need(!levelData.OfKind(RouteKind::TorqueBoost).empty(), "route", "level 4 needs its torqueBoost");
         for (const char* p : {"lvl3CharacterStartPos", "lvl3PlayerAnimationEndPos", "lvl3PlayerMidPos", "lvl3PlayerAniamtionPos"}) {
             pose(p);
         }
@@ -501,14 +501,14 @@ void CheckCourse(const CampaignLevelSpec& spec) {
 
 }  // namespace
 
-const RouteItem* CampaignLevelSpec::Find(std::string_view itemName) const {
+const RouteItem* CampaignLevelData::Find(std::string_view itemName) const {
     for (const RouteItem& item : route) {
         if (item.name == itemName) return &item;
     }
     return nullptr;
 }
 
-std::vector<const RouteItem*> CampaignLevelSpec::OfKind(RouteKind kind) const {
+std::vector<const RouteItem*> CampaignLevelData::OfKind(RouteKind kind) const {
     std::vector<const RouteItem*> out;
     for (const RouteItem& item : route) {
         if (item.kind == kind) out.push_back(&item);
@@ -557,17 +557,17 @@ CampaignLevelLoad CampaignLevelFile::Parse(std::string_view text, std::string_vi
         return result;
     }
     try {
-        CampaignLevelSpec spec = Reader().Level(root);
-        spec.file = file;
-        if (expectedLevel >= 0 && spec.level != expectedLevel) {
-            throw Refused{"level", "the file holds level " + std::to_string(spec.level) + ", not level " +
+        CampaignLevelData levelData = Reader().Level(root);
+        levelData.file = file;
+        if (expectedLevel >= 0 && levelData.level != expectedLevel) {
+            throw Refused{"level", "the file holds level " + std::to_string(levelData.level) + ", not level " +
                                        std::to_string(expectedLevel)};
         }
-        CheckCourse(spec);
-        if (std::optional<CampaignFightFault> fault = ReadCampaignFights(root, spec)) {
+        CheckCourse(levelData);
+        if (std::optional<CampaignFightFault> fault = ReadCampaignFights(root, levelData)) {
             throw Refused{fault->field, fault->problem};
         }
-        result.level = std::move(spec);
+        result.level = std::move(levelData);
     } catch (const Refused& refused) {
         result.error = file + ": " + refused.field + ": " + refused.problem;
     } catch (const nlohmann::json::exception& e) {

@@ -81,7 +81,7 @@ struct CampaignBankSpot {
     Vector3 position;
     float yaw = 0.0f;  // the way the soldier faces there
 };
-struct CampaignBankSpec {
+struct CampaignBankData {
     float countdown = 30.0f;               // the bomb's seconds
     std::vector<CampaignBankSpot> points;  // the investigation points, in order (point 2: the fake bomb's)
     std::vector<CampaignBankSpot> clues;   // the four signs on the walls ("ShowCode" volumes)
@@ -118,7 +118,7 @@ struct PropItem {
 };
 
 // One campaign level as its file describes it (content/campaign/levels/README.md).
-struct CampaignLevelSpec {
+struct CampaignLevelData {
     std::string file;
     int level = 0;
     std::string name;
@@ -135,9 +135,9 @@ struct CampaignLevelSpec {
     std::vector<SceneryItem> scenery;
     // The bomb's code (level 3): the clues show its digits, the ad reveals it, the bomb takes it.
     std::string bombCode;
-    std::optional<CampaignBankSpec> bank;  // level 3 only
+    std::optional<CampaignBankData> bank;  // level 3 only
     // Level 0's boot camp: the drill lanes, their hurdles and wires, the props, the marching platoon.
-    std::optional<BootCampSpec> bootCamp;
+    std::optional<BootCampData> bootCamp;
     std::vector<CampaignFight> fights;  // "fights": levels 2 and 4, one each
     std::vector<PropItem> props;  // the loose props (tracked by the rewind)
 
@@ -146,7 +146,7 @@ struct CampaignLevelSpec {
 };
 
 struct CampaignLevelLoad {
-    std::optional<CampaignLevelSpec> level;
+    std::optional<CampaignLevelData> level;
     std::string error;  // "level2.json: route[3].size: ..." when the file was refused
 };
 

@@ -58,10 +58,10 @@ GameObject* Prop(CampaignBuild& b, GameObject* parent, const std::string& kind, 
 }  // namespace
 
 void BuildCampaignProps(CampaignBuild& b) {
-    if (b.spec.props.empty()) return;
+    if (b.levelData.props.empty()) return;
     GameObject* root = b.Group("Props", b.levelRoot);
     std::map<std::string, int> numbered;  // per kind, for the props without a name
-    for (const PropItem& item : b.spec.props) {
+    for (const PropItem& item : b.levelData.props) {
         for (int i = 0; i < item.count; ++i) {
             const float t = item.count > 1 ? static_cast<float>(i) / static_cast<float>(item.count - 1) : 0.0f;
             const Vector3 at = item.position + (item.to - item.position) * t;

@@ -291,7 +291,7 @@ void Climb(CampaignBuild& b, const RouteItem& item) {
 }  // namespace
 
 void BuildCampaignRoute(CampaignBuild& b) {
-    for (const RouteItem& item : b.spec.route) {
+    for (const RouteItem& item : b.levelData.route) {
         switch (item.kind) {
             case RouteKind::Gate: Gate(b, item); break;
             case RouteKind::Toll: Toll(b, item); break;

@@ -98,8 +98,8 @@ void Lighting(CampaignBuild& b, SkyTimeController*& sky) {
     GameObject* clock = b.scene.CreateGameObject("Sky");
     sky = clock->AddComponent<SkyTimeController>();
     sky->sun = light;
-    sky->timeline = b.spec.startHour;
-    sky->rate = b.spec.skyRate;
+    sky->timeline = b.levelData.startHour;
+    sky->rate = b.levelData.skyRate;
     // Moonlight enough to drive by: the night look lights the rest.
     sky->nightSunIntensity = 0.22f;
     sky->nightAmbient = Color(0.13f, 0.15f, 0.22f, 1.0f);
@@ -132,7 +132,7 @@ void Wire(CampaignBuild& b) {
 
 }  // namespace
 
-void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level) {
+void BuildCampaignScene(Scene& scene, const CampaignLevelData& level) {
     CampaignBuild b(scene, level);
     GameObject* controller = scene.CreateGameObject("GameManager");
     b.gm = controller->AddComponent<GameManager>();

@@ -8,7 +8,7 @@ namespace fc {
 
 class GameObject;
 class Scene;
-struct CampaignLevelSpec;
+struct CampaignLevelData;
 
 // The "Campaign" scene for the level chosen in the menu
 // (LevelSelection::LevelNo) and the device tier: its level file
@@ -17,7 +17,7 @@ struct CampaignLevelSpec;
 // the way back to the menu instead.
 void BuildCampaignScene(Scene& scene);
 // The same from a level already read (tests, the bench).
-void BuildCampaignScene(Scene& scene, const CampaignLevelSpec& level);
+void BuildCampaignScene(Scene& scene, const CampaignLevelData& level);
 
 // The truck of `level` (the tractor of levels 0 and 1, else the cargo truck)
 // with its Player: rain windscreen, wipers, driver, lamps, arrow, the ending

@@ -23,15 +23,15 @@ namespace fc {
 namespace {
 
 // Where the soldier waits, hidden, until his level takes him out of the truck.
-CampaignPose WaitingPose(const CampaignLevelSpec& spec) {
+CampaignPose WaitingPose(const CampaignLevelData& levelData) {
     for (const char* name : {"lvl5PlayerStartPos", "lvl4PlayerBankPos", "lvl3CharacterStartPos"}) {
-        if (auto it = spec.poses.find(name); it != spec.poses.end()) return it->second;
+        if (auto it = levelData.poses.find(name); it != levelData.poses.end()) return it->second;
     }
-    return {spec.truck.position + Vector3(30, 0, 0), 0};
+    return {levelData.truck.position + Vector3(30, 0, 0), 0};
 }
 
 OnFootSoldier Soldier(CampaignBuild& b) {
-    const CampaignPose pose = WaitingPose(b.spec);
+    const CampaignPose pose = WaitingPose(b.levelData);
     OnFootSoldierDef def;
     def.tag = "Player";
     def.modelName = "SoldierMesh";
@@ -115,7 +115,7 @@ void BuildCampaignSoldier(CampaignBuild& b) {
     auto* reactions = soldier->AddComponent<TpsCharacter>();
     reactions->Gm = b.gm;
     reactions->animationsHandler = b.handler;
-    reactions->bombCode = b.spec.bombCode;
+    reactions->bombCode = b.levelData.bombCode;
     Camera3rd(b, soldier);
     b.footHud = FootHud(b);
     b.handler->jumpBton = b.footHud.jump->gameObject();

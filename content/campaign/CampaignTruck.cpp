@@ -343,7 +343,7 @@ void BuildCampaignRig(CampaignBuild& b) {
     b.truck = MakeCampaignTruck(b.scene, b.level);
     b.truck->SetActive(false);  // the end of the intro puts it at its start and shows it
     b.player = b.truck->GetComponent<Player>();
-    b.truck->transform()->SetPositionAndRotation(b.spec.truck.position, Quaternion::Euler(0, b.spec.truck.yaw, 0));
+    b.truck->transform()->SetPositionAndRotation(b.levelData.truck.position, Quaternion::Euler(0, b.levelData.truck.yaw, 0));
     b.player->Gm = b.gm;
     b.player->lookAtExample->allParkingRings = b.rings;
     if (b.rainFall) {
@@ -357,16 +357,16 @@ void BuildCampaignRig(CampaignBuild& b) {
     gm.trailerStartPos.assign(CampaignRules::levelCount, nullptr);
     gm.trailerAttachPos.assign(CampaignRules::levelCount, nullptr);
     GameObject* poses = b.Group("Poses", nullptr);
-    gm.truckStartPos[static_cast<std::size_t>(b.level)] = b.Marker("TruckStartPos", poses, b.spec.truck);
+    gm.truckStartPos[static_cast<std::size_t>(b.level)] = b.Marker("TruckStartPos", poses, b.levelData.truck);
     std::vector<Ref<GameObject>> cargo;
-    if (b.spec.trailer) {
+    if (b.levelData.trailer) {
         GameObject* trailer = MakeCampaignTrailer(b.scene, cargo);
-        trailer->transform()->SetPositionAndRotation(b.spec.trailer->position, Quaternion::Euler(0, b.spec.trailer->yaw, 0));
+        trailer->transform()->SetPositionAndRotation(b.levelData.trailer->position, Quaternion::Euler(0, b.levelData.trailer->yaw, 0));
         trailer->SetActive(false);
         gm.trailer = trailer;
-        gm.trailerStartPos[static_cast<std::size_t>(b.level)] = b.Marker("TrailerStartPos", poses, *b.spec.trailer);
-        if (b.spec.hitchPose) {
-            gm.trailerAttachPos[static_cast<std::size_t>(b.level)] = b.Marker("TrailerAttachPos", poses, *b.spec.hitchPose);
+        gm.trailerStartPos[static_cast<std::size_t>(b.level)] = b.Marker("TrailerStartPos", poses, *b.levelData.trailer);
+        if (b.levelData.hitchPose) {
+            gm.trailerAttachPos[static_cast<std::size_t>(b.level)] = b.Marker("TrailerAttachPos", poses, *b.levelData.hitchPose);
         }
         // Only this level's cargo rides in it.
         std::vector<Ref<GameObject>> byLevel(CampaignRules::levelCount);
@@ -375,7 +375,7 @@ void BuildCampaignRig(CampaignBuild& b) {
     } else {
         gm.insideTrailerCargoThings.assign(CampaignRules::levelCount, nullptr);
     }
-    for (const auto& [name, pose] : b.spec.poses) {
+    for (const auto& [name, pose] : b.levelData.poses) {
         Transform* marker = b.Marker(name, poses, pose);
         if (name == "lvl3CharacterStartPos") gm.lvl3CharacterStartPos = marker;
         if (name == "lvl3PlayerAnimationEndPos") gm.lvl3PlayerAnimationEndPos = marker;

@@ -110,7 +110,7 @@ void Corner(CampaignBuild& b, GameObject* parent, const Vector3& before, const V
 void Roads(CampaignBuild& b) {
     GameObject* root = b.Group("Roads", b.levelRoot);
     const bool noGround = b.level == 4;
-    for (const CampaignRoad& road : b.spec.roads) {
+    for (const CampaignRoad& road : b.levelData.roads) {
         const std::size_t n = road.points.size();
         const std::size_t segments = road.closed ? n : n - 1;
         for (std::size_t i = 0; i < segments; ++i) {
@@ -132,7 +132,7 @@ void Roads(CampaignBuild& b) {
     // The minimap's network, baked once for the level.
     GameObject* network = b.Group("MinimapRoads", nullptr);
     b.roads = network->AddComponent<MiniMapRoads>();
-    for (const CampaignRoad& road : b.spec.roads) b.roads->roads.push_back({road.points, road.closed});
+    for (const CampaignRoad& road : b.levelData.roads) b.roads->roads.push_back({road.points, road.closed});
 }
 
 // ---- scenery ----
@@ -412,7 +412,7 @@ void Drums(CampaignBuild& b, const SceneryItem& item, GameObject* parent) {
 }
 
 void Scenery(CampaignBuild& b) {
-    for (const SceneryItem& item : b.spec.scenery) {
+    for (const SceneryItem& item : b.levelData.scenery) {
         GameObject* parent = Parent(b, item, b.world);
         const std::string& k = item.kind;
         if (k == "building") Building(b, item, parent);

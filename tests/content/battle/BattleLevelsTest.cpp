@@ -56,7 +56,7 @@ std::string With(const std::string& from, const std::string& to) {
 TEST(BattleLevelFile, AGoodFileReadsWhole) {
     BattleLevelLoad load = ParseBattleLevel(goodLevel, "good.json");
     ASSERT_TRUE(load.level) << load.error;
-    const BattleLevelSpec& level = *load.level;
+    const BattleLevelData& level = *load.level;
     EXPECT_EQ(level.name, "TEST");
     ASSERT_EQ(level.waves.size(), 1u);
     EXPECT_EQ(level.waves[0].killTarget, 2);

@@ -21,9 +21,9 @@ std::string ReadFile(int level) {
 }
 
 // What a level's route holds along its road, as "kind" or "kind:volumeTag".
-std::vector<std::string> Course(const CampaignLevelSpec& spec) {
+std::vector<std::string> Course(const CampaignLevelData& levelData) {
     std::vector<std::string> out;
-    for (const RouteItem& item : spec.route) {
+    for (const RouteItem& item : levelData.route) {
         std::string entry(CampaignLevelFile::KindName(item.kind));
         if (item.kind == RouteKind::Ring) entry += ":" + item.volumeTag;
         out.push_back(entry);
@@ -46,16 +46,16 @@ TEST(CampaignLevelFiles, EveryLevelHoldsItsCourseInRoadOrder) {
         SCOPED_TRACE("level " + std::to_string(level));
         const CampaignLevelLoad load = CampaignLevelFile::Load(CampaignLevelFile::PathOf(level), level);
         ASSERT_TRUE(load.level) << load.error;
-        const CampaignLevelSpec& spec = *load.level;
-        EXPECT_EQ(Course(spec), courses[level]);
+        const CampaignLevelData& levelData = *load.level;
+        EXPECT_EQ(Course(levelData), courses[level]);
         float along = -1.0f;
-        for (const RouteItem& item : spec.route) {
+        for (const RouteItem& item : levelData.route) {
             if (item.kind == RouteKind::Fail) continue;
             EXPECT_GE(item.along + 3.0f, along) << item.name << " comes back along the road";
             along = std::max(along, item.along);
         }
-        EXPECT_EQ(spec.trailer.has_value(), level <= 1);
-        EXPECT_FALSE(spec.name.empty());
+        EXPECT_EQ(levelData.trailer.has_value(), level <= 1);
+        EXPECT_FALSE(levelData.name.empty());
     }
 }
 
