@@ -13,6 +13,7 @@
 // through the toll (paid in cash). Warm once it has passed the toll and the
 // barrier's rise has ended; the stretch after it, towards the depot, is
 // measured (a hitched trailer cannot be put back at the start).
+#include "CampaignBenchSetup.h"
 #include "content/campaign/CampaignScene.h"
 #include "engine/core/AllocationStats.h"
 #include "engine/core/Engine.h"
@@ -53,17 +54,10 @@ constexpr int warmUpFrames = 3600;  // a minute: the route up to the cliff's end
 constexpr int settleFrames = 120;
 
 void LevelTwoDrive(benchmark::State& state) {
-    AllocationStats::Enable();
-    PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());
-    Random::InitState(1);
-    Screen::SetSize(1280, 720);
-    LevelSelection::LevelNo = 2;
-    Splash::Device = 2;
+    PrepareCampaignBench(2, 2);
     {
         Engine engine;
-        InstallScreenSubsystems(engine, nullptr);
-        SceneManager::RegisterScene("Campaign", [](Scene& s) { BuildCampaignScene(s); });
-        SceneManager::LoadScene("Campaign");
+        LoadCampaignBenchScene(engine);
         engine.Frame(frameDelta);
         UiQuery::Click(GameObject::Find("SkipButton"));  // the intro skipped (no ads in a bench)
         for (int i = 0; i < 30; ++i) engine.Frame(frameDelta);
@@ -113,17 +107,10 @@ bool FramesUntil(Engine& engine, int limit, F done) {
 }
 
 void LevelZeroHitchedDrive(benchmark::State& state) {
-    AllocationStats::Enable();
-    PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());
-    Random::InitState(1);
-    Screen::SetSize(1280, 720);
-    LevelSelection::LevelNo = 0;
-    Splash::Device = 2;
+    PrepareCampaignBench(0, 2);
     {
         Engine engine;
-        InstallScreenSubsystems(engine, nullptr);
-        SceneManager::RegisterScene("Campaign", [](Scene& s) { BuildCampaignScene(s); });
-        SceneManager::LoadScene("Campaign");
+        LoadCampaignBenchScene(engine);
         for (int i = 0; i < 30; ++i) engine.Frame(frameDelta);
         GameManager* gm = GameManager::instance;
         // The end of the intro, as its last signal gives it, then its fade from black.

@@ -9,6 +9,7 @@
 // of a headless frame (mean and 95th percentile, in milliseconds; goal 2 for
 // the mean), the heap allocations per frame (goal 0), and how many of the
 // fighters had someone in their sights at the end.
+#include "CampaignBenchSetup.h"
 #include "content/campaign/CampaignScene.h"
 #include "engine/core/AllocationStats.h"
 #include "engine/core/Engine.h"
@@ -52,17 +53,10 @@ void Unbreakable(CharacterHealth* health) {
 }
 
 void LevelFourFight(benchmark::State& state) {
-    AllocationStats::Enable();
-    PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());
-    Random::InitState(1);
-    Screen::SetSize(1280, 720);
-    LevelSelection::LevelNo = 4;
-    Splash::Device = 2;
+    PrepareCampaignBench(4, 2);
     {
         Engine engine;
-        InstallScreenSubsystems(engine, nullptr);
-        SceneManager::RegisterScene("Campaign", [](Scene& s) { BuildCampaignScene(s); });
-        SceneManager::LoadScene("Campaign");
+        LoadCampaignBenchScene(engine);
         for (int i = 0; i < 30; ++i) engine.Frame(frameDelta);  // the level's start
         UiQuery::Click(GameObject::Find("InsOkButton"));
         GameManager* gm = GameManager::instance;
